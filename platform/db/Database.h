@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+#include "common/Recordset.h"
+
+namespace sp::platform {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+// Where the data lives: a SQLite file path, or postgresql://user:pass@host:port/dbname.
+struct DatabaseUrl {
+    Dialect dialect = Dialect::SQLite;
+    QString path;  // SQLite
+    QString host;
+    int port = 5432;
+    QString name;
+    QString user;
+    QString password;
+
+    // Raises ComError (ErrorNumber::Refused) with a clear message on a malformed URL.
+    static DatabaseUrl Parse(const QString& url);
+    // The text the host puts between braces in PropsString, e.g.
+    // "Provider=SQLite;Data Source=/path/demo.db" (never holds "}" or a password).
+    QString ConnectionText() const;
+    QString ToString() const;
+};
+
+// One database, shared by everything in the process. Connections are pooled per
+// thread: the first use on a thread opens one, later uses reuse it; a new
+// connection object of the host never opens a new database connection.
+// SQLite runs in WAL mode with a busy timeout; writes take the lock at BEGIN.
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Opens (and for SQLite creates the file when create is true) and checks the
+    // connection. Raises ComError with a clear message when it cannot.
+    static std::shared_ptr<Database> Open(const DatabaseUrl& url, bool create = true);
+    ~Database();
+
+    Dialect dialect() const { return url_.dialect; }
+    const DatabaseUrl& url() const { return url_; }
+
+    // This thread's connection, opened on first use.
+    QSqlDatabase Connection();
+
+    // A statement with bound parameters ("?" placeholders). Raises ComError
+    // (ErrorNumber::Database) with the database's message on failure.
+    RecordsetPtr Query(const QString& sql, const QVariantList& params = {});
+    // Number of rows changed.
+    int Exec(const QString& sql, const QVariantList& params = {});
+    // The first field of the first row, or a null QVariant.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+
+    // Replaces the schema tokens ({TEXT}, {AUTOID}, {REAL}, {DATE}, {STAMP}) for this
+    // database.
+    QString Dialected(const QString& sql) const;
+
+    // Nesting depth of the open transaction on this thread (0: none).
+    int TransactionDepth();
+
+private:
+    friend class Transaction;
+    explicit Database(DatabaseUrl url);
+    void Begin();
+    void Commit();
+    void Rollback();
+
+    DatabaseUrl url_;
+    QString poolName_;
+};
+
+// RAII transaction on this thread's connection: begun on construction (SQLite:
+// BEGIN IMMEDIATE), rolled back on destruction unless committed. Nested guards join
+// the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void Commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace sp::platform
