@@ -16,8 +16,9 @@ namespace {
 DatabaseUrl ParsePostgres(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
-        Refuse(text, QStringLiteral("not a valid postgresql://user[:password]@host[:port]/database address (%1)")
-                         .arg(url.errorString()));
+        Refuse(text,
+               QStringLiteral("not a valid postgresql://user[:password]@host[:port]/database address (%1)")
+                   .arg(url.errorString()));
     if (url.hasQuery() || url.hasFragment())
         Refuse(text, QStringLiteral("options after '?' or '#' are not supported"));
     DatabaseUrl result;

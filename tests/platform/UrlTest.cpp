@@ -26,8 +26,8 @@ TEST(DatabaseUrlTest, ReadsEveryAcceptedForm) {
         {"file:///tmp/x%20y.db", Dialect::SQLite, "/tmp/x y.db", "", 5432, "", "", ""},
         {"C:/data/shop.db", Dialect::SQLite, "C:/data/shop.db", "", 5432, "", "", ""},
         {"postgresql://erp@db.local/shop", Dialect::PostgreSQL, "", "db.local", 5432, "shop", "erp", ""},
-        {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", Dialect::PostgreSQL, "", "10.0.0.5", 6543, "shop", "erp",
-         "s@cret"},
+        {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", Dialect::PostgreSQL, "", "10.0.0.5", 6543, "shop",
+         "erp", "s@cret"},
         {"postgres://u:p@[::1]:5433/db1", Dialect::PostgreSQL, "", "::1", 5433, "db1", "u", "p"},
     };
     for (const auto& c : cases) {
@@ -70,20 +70,23 @@ TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
             ADD_FAILURE() << "accepted";
         } catch (const ComError& e) {
             EXPECT_EQ(e.Number(), ErrorNumber::Refused);
-            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.reason))) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.reason)))
+                << e.Description().toStdString();
         }
     }
 }
 
 TEST(DatabaseUrlTest, ConnectionTextNeverCarriesPasswordOrBrace) {
     const DatabaseUrl pg = DatabaseUrl::Parse(QStringLiteral("postgresql://erp:topsecret@db:5433/shop"));
-    EXPECT_EQ(pg.ConnectionText(), QStringLiteral("Provider=PostgreSQL;Server=db;Port=5433;Database=shop;User ID=erp"));
+    EXPECT_EQ(pg.ConnectionText(),
+              QStringLiteral("Provider=PostgreSQL;Server=db;Port=5433;Database=shop;User ID=erp"));
     EXPECT_FALSE(pg.ToString().contains(QStringLiteral("topsecret")));
     EXPECT_EQ(DatabaseUrl::Parse(pg.ToString()).name, QStringLiteral("shop"));
 
     const DatabaseUrl odd = DatabaseUrl::Parse(QStringLiteral("/tmp/{x}/a.db"));
     EXPECT_FALSE(odd.ConnectionText().contains(QLatin1Char('}')));
-    EXPECT_TRUE(odd.ConnectionText().startsWith(QStringLiteral("Provider=SQLite;Data Source=/tmp/{x%7D/a.db")));
+    EXPECT_TRUE(
+        odd.ConnectionText().startsWith(QStringLiteral("Provider=SQLite;Data Source=/tmp/{x%7D/a.db")));
 }
 
 }  // namespace
