@@ -2,45 +2,40 @@
 
 #include "common/ComError.h"
 #include "platform/db/Database.h"
+#include "support/BackendTest.h"
 
 namespace sp::platform {
 namespace {
 
-struct GoodUrl {
-    const char* text;
-    Dialect dialect;
-    const char* path;
-    const char* host;
-    int port;
-    const char* name;
-    const char* user;
-    const char* password;
-};
+// Every parsed part on one line: "kind|path|host|port|name|user|password".
+QString Parts(const DatabaseUrl& url) {
+    return QStringList{url.dialect == Dialect::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg"),
+                       url.path,
+                       url.host,
+                       QString::number(url.port),
+                       url.name,
+                       url.user,
+                       url.password}
+        .join(QLatin1Char('|'));
+}
 
 TEST(DatabaseUrlTest, ReadsEveryAcceptedForm) {
-    const GoodUrl cases[] = {
-        {"/var/lib/shop/demo.db", Dialect::SQLite, "/var/lib/shop/demo.db", "", 5432, "", "", ""},
-        {"demo.db", Dialect::SQLite, "demo.db", "", 5432, "", "", ""},
-        {"sqlite:/tmp/a b.db", Dialect::SQLite, "/tmp/a b.db", "", 5432, "", "", ""},
-        {"file:/tmp/x.db", Dialect::SQLite, "/tmp/x.db", "", 5432, "", "", ""},
-        {"file:///tmp/x%20y.db", Dialect::SQLite, "/tmp/x y.db", "", 5432, "", "", ""},
-        {"C:/data/shop.db", Dialect::SQLite, "C:/data/shop.db", "", 5432, "", "", ""},
-        {"postgresql://erp@db.local/shop", Dialect::PostgreSQL, "", "db.local", 5432, "shop", "erp", ""},
-        {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", Dialect::PostgreSQL, "", "10.0.0.5", 6543, "shop",
-         "erp", "s@cret"},
-        {"postgres://u:p@[::1]:5433/db1", Dialect::PostgreSQL, "", "::1", 5433, "db1", "u", "p"},
+    const struct {
+        const char* text;
+        const char* parts;
+    } cases[] = {
+        {"/var/lib/shop/demo.db", "sqlite|/var/lib/shop/demo.db||5432|||"},
+        {"demo.db", "sqlite|demo.db||5432|||"},
+        {"sqlite:/tmp/a b.db", "sqlite|/tmp/a b.db||5432|||"},
+        {"file:/tmp/x.db", "sqlite|/tmp/x.db||5432|||"},
+        {"file:///tmp/x%20y.db", "sqlite|/tmp/x y.db||5432|||"},
+        {"C:/data/shop.db", "sqlite|C:/data/shop.db||5432|||"},
+        {"postgresql://erp@db.local/shop", "pg||db.local|5432|shop|erp|"},
+        {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", "pg||10.0.0.5|6543|shop|erp|s@cret"},
+        {"postgres://u:p@[::1]:5433/db1", "pg||::1|5433|db1|u|p"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const DatabaseUrl url = DatabaseUrl::Parse(QString::fromUtf8(c.text));
-        EXPECT_EQ(url.dialect, c.dialect);
-        EXPECT_EQ(url.path, QString::fromUtf8(c.path));
-        EXPECT_EQ(url.host, QString::fromUtf8(c.host));
-        EXPECT_EQ(url.port, c.port);
-        EXPECT_EQ(url.name, QString::fromUtf8(c.name));
-        EXPECT_EQ(url.user, QString::fromUtf8(c.user));
-        EXPECT_EQ(url.password, QString::fromUtf8(c.password));
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Parts(DatabaseUrl::Parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.parts)) << c.text;
 }
 
 TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
@@ -64,15 +59,9 @@ TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
         {"postgresql://u@h/db?sslmode=require", "not supported"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        try {
-            DatabaseUrl::Parse(QString::fromUtf8(c.text));
-            ADD_FAILURE() << "accepted";
-        } catch (const ComError& e) {
-            EXPECT_EQ(e.Number(), ErrorNumber::Refused);
-            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.reason)))
-                << e.Description().toStdString();
-        }
+        const QString error = testing::ErrorOf([&] { DatabaseUrl::Parse(QString::fromUtf8(c.text)); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("3001 ")) && error.contains(QString::fromUtf8(c.reason)))
+            << c.text << ": " << error.toStdString();
     }
 }
 
