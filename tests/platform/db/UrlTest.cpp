@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "src/common/ComError.h"
+#include "platform/db/Database.h"
+#include "tests/support/BackendTest.h"
+
+namespace sp::platform {
+namespace {
+
+// Every parsed part on one line: "kind|path|host|port|name|user|password".
+QString Parts(const DatabaseUrl& url) {
+    return QStringList{url.dialect == Dialect::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg"),
+                       url.path,
+                       url.host,
+                       QString::number(url.port),
+                       url.name,
+                       url.user,
+                       url.password}
+        .join(QLatin1Char('|'));
+}
+
+TEST(DatabaseUrlTest, ReadsEveryAcceptedForm) {
+    const struct {
+        const char* text;
+        const char* parts;
+    } cases[] = {
+        {"/var/lib/shop/demo.db", "sqlite|/var/lib/shop/demo.db||5432|||"},
+        {"demo.db", "sqlite|demo.db||5432|||"},
+        {"sqlite:/tmp/a b.db", "sqlite|/tmp/a b.db||5432|||"},
+        {"file:/tmp/x.db", "sqlite|/tmp/x.db||5432|||"},
+        {"file:///tmp/x%20y.db", "sqlite|/tmp/x y.db||5432|||"},
+        {"C:/data/shop.db", "sqlite|C:/data/shop.db||5432|||"},
+        {"postgresql://erp@db.local/shop", "pg||db.local|5432|shop|erp|"},
+        {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", "pg||10.0.0.5|6543|shop|erp|s@cret"},
+        {"postgres://u:p@[::1]:5433/db1", "pg||::1|5433|db1|u|p"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parts(DatabaseUrl::Parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.parts)) << c.text;
+}
+
+TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"", "no database"},
+        {"   ", "no database"},
+        {"sqlite:", "file name is missing"},
+        {"file:", "file name is missing"},
+        {"/tmp/folder/", "names a folder"},
+        {"mysql://u@h/db", "unsupported kind"},
+        {"postgresql://u@/db", "host name is missing"},
+        {"postgresql://h/db", "user name is missing"},
+        {"postgresql://u@h", "database name is missing"},
+        {"postgresql://u@h/", "database name is missing"},
+        {"postgresql://u@h/a/b", "must not contain"},
+        {"postgresql://u@h:abc/db", "port"},
+        {"postgresql://u@h:70000/db", "port"},
+        {"postgresql://u@h/db?sslmode=require", "not supported"},
+    };
+    for (const auto& c : cases) {
+        const QString error = test::ErrorOf([&] { DatabaseUrl::Parse(QString::fromUtf8(c.text)); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("3001 ")) && error.contains(QString::fromUtf8(c.reason)))
+            << c.text << ": " << error.toStdString();
+    }
+}
+
+TEST(DatabaseUrlTest, ConnectionTextNeverCarriesPasswordOrBrace) {
+    const DatabaseUrl pg = DatabaseUrl::Parse(QStringLiteral("postgresql://erp:topsecret@db:5433/shop"));
+    EXPECT_EQ(pg.ConnectionText(),
+              QStringLiteral("Provider=PostgreSQL;Server=db;Port=5433;Database=shop;User ID=erp"));
+    EXPECT_FALSE(pg.ToString().contains(QStringLiteral("topsecret")));
+    EXPECT_EQ(DatabaseUrl::Parse(pg.ToString()).name, QStringLiteral("shop"));
+
+    const DatabaseUrl odd = DatabaseUrl::Parse(QStringLiteral("/tmp/{x}/a.db"));
+    EXPECT_FALSE(odd.ConnectionText().contains(QLatin1Char('}')));
+    EXPECT_TRUE(
+        odd.ConnectionText().startsWith(QStringLiteral("Provider=SQLite;Data Source=/tmp/{x%7D/a.db")));
+}
+
+}  // namespace
+}  // namespace sp::platform
