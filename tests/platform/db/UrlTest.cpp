@@ -1,29 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "src/common/ComError.h"
 #include "platform/db/Database.h"
+#include "src/common/ComError.h"
 #include "tests/support/BackendTest.h"
 
 namespace sp::platform {
 namespace {
 
 // Every parsed part on one line: "kind|path|host|port|name|user|password".
-QString Parts(const DatabaseUrl& url) {
-    return QStringList{url.dialect == Dialect::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg"),
-                       url.path,
-                       url.host,
-                       QString::number(url.port),
-                       url.name,
-                       url.user,
-                       url.password}
-        .join(QLatin1Char('|'));
+QString Pieces(const DatabaseUrl& url) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(url.dialect == Dialect::SQLite ? QStringLiteral("sqlite") : QStringLiteral("pg"), url.path,
+             url.host)
+        .arg(url.port)
+        .arg(url.name, url.user, url.password);
 }
 
 TEST(DatabaseUrlTest, ReadsEveryAcceptedForm) {
-    const struct {
-        const char* text;
-        const char* parts;
-    } cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"/var/lib/shop/demo.db", "sqlite|/var/lib/shop/demo.db||5432|||"},
         {"demo.db", "sqlite|demo.db||5432|||"},
         {"sqlite:/tmp/a b.db", "sqlite|/tmp/a b.db||5432|||"},
@@ -34,15 +28,12 @@ TEST(DatabaseUrlTest, ReadsEveryAcceptedForm) {
         {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", "pg||10.0.0.5|6543|shop|erp|s@cret"},
         {"postgres://u:p@[::1]:5433/db1", "pg||::1|5433|db1|u|p"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Parts(DatabaseUrl::Parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.parts)) << c.text;
+    for (const auto& [text, pieces] : cases)
+        EXPECT_EQ(Pieces(DatabaseUrl::Parse(QString::fromUtf8(text))), QString::fromUtf8(pieces)) << text;
 }
 
 TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
-    const struct {
-        const char* text;
-        const char* reason;
-    } cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"", "no database"},
         {"   ", "no database"},
         {"sqlite:", "file name is missing"},
@@ -58,10 +49,10 @@ TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
         {"postgresql://u@h:70000/db", "port"},
         {"postgresql://u@h/db?sslmode=require", "not supported"},
     };
-    for (const auto& c : cases) {
-        const QString error = test::ErrorOf([&] { DatabaseUrl::Parse(QString::fromUtf8(c.text)); });
-        EXPECT_TRUE(error.startsWith(QStringLiteral("3001 ")) && error.contains(QString::fromUtf8(c.reason)))
-            << c.text << ": " << error.toStdString();
+    for (const auto& [text, reason] : cases) {
+        const QString error = test::ErrorOf([&] { DatabaseUrl::Parse(QString::fromUtf8(text)); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("3001 ")) && error.contains(QString::fromUtf8(reason)))
+            << text << ": " << error.toStdString();
     }
 }
 
