@@ -32,7 +32,21 @@ struct DatabaseUrl {
     // The text the host puts between braces in PropsString, e.g.
     // "Provider=SQLite;Data Source=/path/demo.db" (never holds "}" or a password).
     QString ConnectionText() const;
+    // For messages: "sqlite:/path" or "postgresql://user:***@host:port/db", the password
+    // (when there is one) masked.
     QString ToString() const;
+    // text with the password of each address in it masked: whatever stands between
+    // "user:" and the last "@" before the next address, also when QUrl cannot parse it.
+    static QString Masked(const QString& text);
+};
+
+// What Database::Open may do to a database that does not hold this system's schema
+// yet. Whatever it is told, an older schema of its own is brought up to date and a
+// newer one is refused.
+enum class SchemaPolicy {
+    Require,        // the schema must be there already
+    CreateIfEmpty,  // creates the SQLite file and the schema in a database without tables
+    CreateBeside,   // creates the schema beside the tables of another program too
 };
 
 // One database, shared by everything in the process. Connections are pooled per
@@ -41,9 +55,12 @@ struct DatabaseUrl {
 // SQLite runs in WAL mode with a busy timeout; writes take the lock at BEGIN.
 class Database : public std::enable_shared_from_this<Database> {
   public:
-    // Opens (and for SQLite creates the file when create is true), checks the
-    // connection and brings the schema up to date (Migrations::Apply). Raises
-    // ComError with a clear message when it cannot.
+    // Opens (a SQLite database must be a regular file), checks the connection and
+    // brings the schema up to date as the policy allows (Migrations::Apply); a SQLite
+    // file is switched to WAL only once it holds the schema. Raises ComError with a
+    // clear message when it cannot.
+    static std::shared_ptr<Database> Open(const DatabaseUrl& url, SchemaPolicy policy);
+    // create: SchemaPolicy::CreateIfEmpty, otherwise Require.
     static std::shared_ptr<Database> Open(const DatabaseUrl& url, bool create = true);
     ~Database();
 
@@ -65,6 +82,11 @@ class Database : public std::enable_shared_from_this<Database> {
     // database.
     QString Dialected(const QString& sql) const;
     static QString DialectedFor(const QString& sql, Dialect dialect);
+
+    // For tests: the n-th statement from now on (counting every statement, BEGIN and COMMIT
+    // of every database of the process) fails as a refused statement would; 0 stops it.
+    // Answers how many statements were left uncounted when it is switched off.
+    static int FailStatementAfter(int n);
 
     // Nesting depth of the open transaction on this thread (0: none).
     int TransactionDepth();
@@ -99,6 +121,8 @@ class Database : public std::enable_shared_from_this<Database> {
     DatabaseUrl url_;
     QString poolName_;
     std::atomic<int> opened_{0};
+    // SQLite: the file holds the schema, so connections switch it to WAL.
+    std::atomic<bool> useWal_{false};
     // PostgreSQL table names by oid, for the field names of results: asked once per
     // table rather than by the driver for every statement.
     std::mutex tablesMutex_;

@@ -10,15 +10,14 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& url, const QString& why) {
     throw ComError(ErrorNumber::Refused, QStringLiteral("Database"),
-                   QStringLiteral("Invalid database address \"%1\": %2").arg(url, why));
+                   QStringLiteral("Invalid database address \"%1\": %2").arg(DatabaseUrl::Masked(url), why));
 }
 
 DatabaseUrl ParsePostgres(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
-        Refuse(text,
-               QStringLiteral("not a valid postgresql://user[:password]@host[:port]/database address (%1)")
-                   .arg(url.errorString()));
+        Refuse(text, QStringLiteral("not a valid postgresql://user@host[:port]/database address (%1)")
+                         .arg(DatabaseUrl::Masked(url.errorString())));
     if (url.hasQuery() || url.hasFragment())
         Refuse(text, QStringLiteral("options after '?' or '#' are not supported"));
     DatabaseUrl result;
@@ -104,10 +103,32 @@ QString DatabaseUrl::ToString() const {
     QUrl url;
     url.setScheme(QStringLiteral("postgresql"));
     url.setUserName(user);
+    if (!password.isEmpty())
+        url.setPassword(QStringLiteral("***"));
     url.setHost(host);
     url.setPort(port);
     url.setPath(QLatin1Char('/') + name);
     return url.toString();
+}
+
+QString DatabaseUrl::Masked(const QString& text) {
+    QString shown;
+    qsizetype copied = 0;
+    for (qsizetype scheme = text.indexOf(QStringLiteral("://")); scheme >= 0;) {
+        const qsizetype from = scheme + 3;
+        const qsizetype next = text.indexOf(QStringLiteral("://"), from);
+        const qsizetype end = next < 0 ? text.size() : next;
+        // The last "@" before the next address: a password that QUrl cannot read may hold
+        // "@", "/" or "?" as typed. No authority ("file:///path"): nothing to hide.
+        const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+        const qsizetype colon = text.indexOf(QLatin1Char(':'), from);
+        if (from < end && text[from] != QLatin1Char('/') && at >= from && colon >= 0 && colon < at) {
+            shown += text.mid(copied, colon + 1 - copied) + QStringLiteral("***");
+            copied = at;
+        }
+        scheme = next;
+    }
+    return shown + text.mid(copied);
 }
 
 }  // namespace sp::platform

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "app/host/ComponentLoader.h"
@@ -30,7 +33,7 @@ class ErpHost {
     Outcome Run(const QStringList& args, bool screen = false) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome_);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
@@ -51,6 +54,8 @@ class ErpHost {
     }
 
     QString Path(const QString& name) const { return home_.filePath(name); }
+    // Where the data folder is made (XDG_DATA_HOME).
+    void SetDataHome(const QString& path) { dataHome_ = path; }
     // A file of the data folder (XDG_DATA_HOME/<organisation>/<application>).
     QString DataFile(const char* name) const {
         return home_.filePath(QStringLiteral("data/ShopProc/erp-host/") + QString::fromUtf8(name));
@@ -58,13 +63,39 @@ class ErpHost {
 
   private:
     QTemporaryDir home_;
+    QString dataHome_ = home_.filePath(QStringLiteral("data"));
 };
+
+// Runs one statement on a SQLite file outside the platform, which would refuse it.
+void SqliteExec(const QString& path, const QString& sql) {
+    const QString name = QStringLiteral("erp-host-test-raw");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // What it cannot use is refused with a message that names it; without a display the
 // workbench says how to get one. A failure that reaches the host's error handling is
-// also in the application log of the data folder, with its source.
+// also in the application log of the data folder, with its source; neither shows a
+// database password, and the log is its owner's only.
 TEST(ErpHost, RefusesWhatItCannotUseWithAClearMessage) {
     ErpHost host;
+    QFile text(host.Path(QStringLiteral("notes.db")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database\n");
+    text.close();
+    QFile empty(host.Path(QStringLiteral("empty.db")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
     struct Case {
         QStringList args;
         int exitCode;
@@ -75,19 +106,31 @@ TEST(ErpHost, RefusesWhatItCannotUseWithAClearMessage) {
         {Args("--db postgresql://nobody"), 1, "postgresql://nobody"},
         {Args("--db postgresql://u@127.0.0.1:1/none"), 1, "127.0.0.1"},
         {Args("--db") << host.Path(QString()), 1, ""},  // a folder
+        {Args("--db") << text.fileName(), 1, "notes.db is not a SQLite database."},
+        {Args("--db /dev/null"), 1, "/dev/null is not a regular file"},
+        {Args("--db") << empty.fileName(), 1, "Prepare it with erp-host db init."},
+        {Args("--db postgresql://shop:hunter2@h:99999/db"), 1, "\"postgresql://shop:***@h:99999/db\""},
+        {Args("user add x --db postgresql://shop:hunter2@127.0.0.1:1/none"), 1, "as shop"},
         {Args("--frobnicate"), 64, "Unknown option"},
         {Args("db drop"), 64, "Unknown command"},
+        {Args("--db a.db --db b.db"), 64, "--db is given twice."},
+        {{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("tab\tname")},
+         64,
+         "control character"},
         {{}, 1, "xvfb-run -a ./run", false},
         {Args("--help"), 0, "", false},
     };
     for (const auto& c : cases) {
         const Outcome o = host.Run(c.args, c.screen);
         EXPECT_EQ(o.exitCode, c.exitCode) << c.args.join(u' ').toStdString() << "\n" << o.err.toStdString();
-        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.says))) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.says)) && !o.err.contains(QStringLiteral("hunter2")))
+            << o.err.toStdString();
     }
     QFile log(host.DataFile("erp-host.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.permissions() & kOthers, QFileDevice::Permissions());
     const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_FALSE(logged.contains(QStringLiteral("hunter2")));
     EXPECT_TRUE(logged.contains(QStringLiteral("[Database] 3000: The database file %1 does not exist.\n")
                                     .arg(host.Path(QStringLiteral("missing.db")))))
         << logged.toStdString();
@@ -110,16 +153,68 @@ TEST(ErpHost, DemoReportsOnlyOnAFreshDemoDatabase) {
     }
 }
 
+// A log left readable by others is made its owner's again. A data folder that cannot
+// be made is told once and does not stop a command given its database; a command that
+// needs the folder fails with that one message.
+TEST(ErpHost, KeepsItsLogToItsOwnerAndWorksWithoutTheDataFolder) {
+    ErpHost host;
+    const QStringList init = Args("db init --db") << host.Path(QStringLiteral("a.db"));
+    ASSERT_EQ(host.Run(init).exitCode, 0);
+    QFile log(host.DataFile("erp-host.log"));
+    ASSERT_TRUE(log.setPermissions(log.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(host.Run(init).exitCode, 0);
+    EXPECT_EQ(log.permissions() & kOthers, QFileDevice::Permissions());
+
+    host.SetDataHome(host.Path(QStringLiteral("a.db/data")));  // under a file: cannot be made
+    for (const auto& [args, exitCode] : {std::pair{init, 0}, std::pair{Args("user add anna"), 1}}) {
+        const Outcome o = host.Run(args);
+        EXPECT_EQ(o.exitCode, exitCode) << o.err.toStdString();
+        EXPECT_EQ(o.err.count(QStringLiteral("data folder")), 1) << o.err.toStdString();
+    }
+}
+
+// The workbench opens only a database with its schema. Init leaves another program's
+// database alone unless told --force; a schema newer than the program is refused by
+// both, naming the two versions.
+TEST(ErpHost, WorksOnlyOnItsOwnDatabase) {
+    ErpHost host;
+    const QString file = host.Path(QStringLiteral("other.db"));
+    SqliteExec(file, QStringLiteral("CREATE TABLE invoices (id INTEGER)"));
+    const QString newer =
+        QStringLiteral("INSERT INTO t_SchemaVersion (FVersion, FApplied) VALUES (9, '2030-01-01')");
+    // clang-format off
+    const std::tuple<bool, const char*, int, const char*> steps[] = {
+        // the schema made newer first, command, exit code, what it says
+        {false, "user add anna", 1, "(it holds other tables). Prepare it with erp-host db init."},
+        {false, "db init", 1, "holds tables of another program (invoices)"},
+        {false, "db init --force", 0, "" },
+        {false, "user add anna", 0, ""},
+        {true, "db init", 1, "has schema version 9; this program knows versions up to 2"},
+        {false, "user add bert", 1, "has schema version 9; this program knows versions up to 2"},
+    };
+    // clang-format on
+    for (const auto& [makeNewer, line, exitCode, says] : steps) {
+        if (makeNewer)
+            SqliteExec(file, newer);
+        const Outcome o = host.Run(Args(line) << QStringLiteral("--db") << file);
+        EXPECT_EQ(o.exitCode, exitCode) << line << "\n" << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(says))) << line << "\n" << o.err.toStdString();
+    }
+}
+
 class ErpHostOnDatabase : public BackendTest {};
 
 // Init runs again on a database that has everything; an unknown user exits with 2, a
-// name taken twice with 1; a grant adds to the rights the user has.
+// name taken twice with 1; a grant adds to the rights the user has. A mask is 32 bits,
+// kept whole on both databases; a wider one is a bad command line.
 TEST_P(ErpHostOnDatabase, InitTwiceAndUsers) {
     ErpHost erp;
     // clang-format off
     const std::pair<const char*, int> steps[] = {
         {"db init", 0}, {"db init", 0}, {"--user ghost", 2}, {"user grant ghost all", 2},
-        {"user add anna --rights 0x200000", 0}, {"user add anna", 1}, {"user grant anna 0x1", 0}};
+        {"user add anna --rights 0x200000", 0}, {"user add anna", 1}, {"user grant anna 0x1", 0},
+        {"user add bert --rights 0x100000000", 64}, {"user add bert --rights 0x7FFFFFFF", 0},
+        {"user grant bert 0x80000000", 0}, {"user add carl --rights 4294967295", 0}};
     // clang-format on
     for (const auto& [line, exitCode] : steps)
         EXPECT_EQ(erp.Run(Args(line) << QStringLiteral("--db") << tdb_->url(), true).exitCode, exitCode)
@@ -129,6 +224,10 @@ TEST_P(ErpHostOnDatabase, InitTwiceAndUsers) {
                      "WHERE u.FName = 'anna' AND r.FSubSys = 1024 AND r.FFunction = 30")
                   .toLongLong(),
               0x200001);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM t_UserRight r JOIN t_User u ON u.FUserID = r.FUserID "
+                     "WHERE u.FName IN ('bert', 'carl') AND r.FRights = -1")
+                  .toInt(),
+              2);
 }
 
 SP_INSTANTIATE_BACKENDS(ErpHostOnDatabase);
@@ -151,12 +250,13 @@ TEST(ErpHost, ScreenshotOfTheWorkbench) {
     EXPECT_TRUE(picture.width() > 400 && picture.height() > 300)
         << picture.width() << "x" << picture.height();
 
-    // A user without the right sees the refusal and no workbench: no picture, a failure.
+    // A user without the right sees the refusal and no workbench: no picture, and the
+    // exit code that says so.
     ASSERT_EQ(host.Run(Args("user add guest --rights none --db") << file).exitCode, 0);
     const QString noPicture = host.Path(QStringLiteral("no.png"));
     const Outcome denied =
         host.Run(Args("--user guest --db") << file << QStringLiteral("--screenshot") << noPicture, true);
-    EXPECT_EQ(denied.exitCode, 1);
+    EXPECT_EQ(denied.exitCode, 3);
     EXPECT_TRUE(denied.err.contains(QStringLiteral("对不起，你没有相应的权限！")))
         << denied.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(noPicture));

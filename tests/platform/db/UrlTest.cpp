@@ -60,13 +60,39 @@ TEST(DatabaseUrlTest, ConnectionTextNeverCarriesPasswordOrBrace) {
     const DatabaseUrl pg = DatabaseUrl::Parse(QStringLiteral("postgresql://erp:topsecret@db:5433/shop"));
     EXPECT_EQ(pg.ConnectionText(),
               QStringLiteral("Provider=PostgreSQL;Server=db;Port=5433;Database=shop;User ID=erp"));
-    EXPECT_FALSE(pg.ToString().contains(QStringLiteral("topsecret")));
-    EXPECT_EQ(DatabaseUrl::Parse(pg.ToString()).name, QStringLiteral("shop"));
+    EXPECT_EQ(pg.ToString(), QStringLiteral("postgresql://erp:***@db:5433/shop"));
+    EXPECT_EQ(DatabaseUrl::Parse(QStringLiteral("postgresql://erp@db/shop")).ToString(),
+              QStringLiteral("postgresql://erp@db:5432/shop"));
 
     const DatabaseUrl odd = DatabaseUrl::Parse(QStringLiteral("/tmp/{x}/a.db"));
     EXPECT_FALSE(odd.ConnectionText().contains(QLatin1Char('}')));
     EXPECT_TRUE(
         odd.ConnectionText().startsWith(QStringLiteral("Provider=SQLite;Data Source=/tmp/{x%7D/a.db")));
+}
+
+// Whatever stands between "user:" and the last "@" of an address is masked, also where
+// the address cannot be read, and in a message that names two.
+TEST(DatabaseUrlTest, MessagesMaskThePassword) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"postgresql://shop:secret@host/db", "postgresql://shop:***@host/db"},
+        {"postgresql://shop:se@c/r?t#x@host:99999/db", "postgresql://shop:***@host:99999/db"},
+        {"at postgres://u:p1@h/x, then \"postgresql://v:p 2@k/y\".",
+         "at postgres://u:***@h/x, then \"postgresql://v:***@k/y\"."},
+        {"postgresql://shop@host:5432/db", "postgresql://shop@host:5432/db"},
+        {"file:///tmp/a:b@c.db", "file:///tmp/a:b@c.db"},
+        {"/tmp/a:b@c.db", "/tmp/a:b@c.db"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(DatabaseUrl::Masked(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
+        EXPECT_EQ(DatabaseUrl::Masked(QString::fromUtf8(shown)), QString::fromUtf8(shown)) << text;
+    }
+    for (const char* text : {"postgresql://shop:hunter2@h:99999/db", "postgresql://shop:hun ter2@h/db",
+                             "postgresql://shop:hunter2@h/db?sslmode=require", "mysql://shop:hunter2@h/db"}) {
+        const QString error = test::ErrorOf([&] { DatabaseUrl::Parse(QString::fromUtf8(text)); });
+        EXPECT_TRUE(error.contains(QStringLiteral("shop:***@h")) &&
+                    !error.contains(QStringLiteral("hunter2")))
+            << error.toStdString();
+    }
 }
 
 }  // namespace
