@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <QUrl>
+#include <random>
+
 #include "platform/db/Database.h"
 #include "src/common/ComError.h"
+#include "src/common/ErrorLog.h"
 #include "tests/support/BackendTest.h"
 
 namespace sp::platform {
@@ -48,6 +53,11 @@ TEST(DatabaseUrlTest, RefusesMalformedAddressesWithAReason) {
         {"postgresql://u@h:abc/db", "port"},
         {"postgresql://u@h:70000/db", "port"},
         {"postgresql://u@h/db?sslmode=require", "not supported"},
+        // Read as file names, these were quoted whole when the file was not found.
+        {"postgresql:/u@h/db", "begins with postgresql://"},
+        {"POSTGRES:u@h/db", "begins with postgresql://"},
+        {"mysql:/u@h/db", "unsupported kind"},
+        {"postgresql://u:pa/ss@h/db", "%2F"},
     };
     for (const auto& [text, reason] : cases) {
         const QString error = test::ErrorOf([&] { DatabaseUrl::Parse(QString::fromUtf8(text)); });
@@ -78,6 +88,9 @@ TEST(DatabaseUrlTest, MessagesMaskThePassword) {
         {"postgresql://shop:se@c/r?t#x@host:99999/db", "postgresql://shop:***@host:99999/db"},
         {"at postgres://u:p1@h/x, then \"postgresql://v:p 2@k/y\".",
          "at postgres://u:***@h/x, then \"postgresql://v:***@k/y\"."},
+        {"postgresql:/shop:S3cret@host/db", "postgresql:/shop:***@host/db"},
+        {"was POSTGRES:///shop:pa://s s@host/db", "was POSTGRES:///shop:***@host/db"},
+        {"postgresql://h/db?user=shop&password=S3cret#x", "postgresql://h/db?user=shop&password=***#x"},
         {"postgresql://shop@host:5432/db", "postgresql://shop@host:5432/db"},
         {"file:///tmp/a:b@c.db", "file:///tmp/a:b@c.db"},
         {"/tmp/a:b@c.db", "/tmp/a:b@c.db"},
@@ -93,6 +106,88 @@ TEST(DatabaseUrlTest, MessagesMaskThePassword) {
                     !error.contains(QStringLiteral("hunter2")))
             << error.toStdString();
     }
+}
+
+// A password parsed or told is hidden wherever it stands, as typed and as it decodes;
+// one too short to be told from ordinary words is not.
+TEST(DatabaseUrlTest, RememberedSecretsAreMaskedAnywhere) {
+    DatabaseUrl::Parse(QStringLiteral("postgresql://u:Vy%40Pass@h/db"));
+    DatabaseUrl::RememberSecret(QStringLiteral("typed Secret"));
+    DatabaseUrl::RememberSecret(QStringLiteral("abc"));
+    EXPECT_EQ(DatabaseUrl::Masked(QStringLiteral("Vy@Pass, Vy%40Pass, abc; typed Secret.")),
+              QStringLiteral("***, ***, abc; ***."));
+}
+
+// Addresses of random parts, the password drawn from what breaks addresses apart
+// (":/@?#% ", "://", escapes) and written as typed or %-encoded, in forms that parse and
+// forms that do not: no password reaches Parse's message, the address as shown, the
+// connection text, a message quoting what was typed, or the application log. Two of the
+// capitals J K Q V W Y Z mark a password: nothing else in a case or a message holds them.
+TEST(DatabaseUrlTest, NoGeneratedPasswordEverShows) {
+    std::mt19937 random(20240611);
+    const auto below = [&](qsizetype n) {
+        return std::uniform_int_distribution<qsizetype>(0, n - 1)(random);
+    };
+    const auto run = [&](QStringView alphabet, qsizetype min, qsizetype max) {
+        QString text;
+        for (qsizetype n = min + below(max - min + 1); n > 0; --n) text += alphabet[below(alphabet.size())];
+        return text;
+    };
+    const auto oneOf = [&](std::initializer_list<const char16_t*> choices) {
+        return QString::fromUtf16(choices.begin()[below(qsizetype(choices.size()))]);
+    };
+    const auto password = [&] {
+        for (;;) {
+            QString text;
+            for (qsizetype n = 3 + below(8); n > 0; --n)
+                text += oneOf({u"J", u"K", u"Q", u"V", u"W", u"Y", u"Z", u"7", u":", u"/", u"@", u"?", u"#",
+                               u"%", u" ", u"://", u"%41", u"%4"});
+            if (std::count_if(text.cbegin(), text.cend(),
+                              [](QChar c) { return QStringView(u"JKQVWYZ").contains(c); }) >= 2)
+                return text;
+        }
+    };
+    // Half the cases are proper addresses, the others have some part wrong.
+    const auto part = [&](bool proper, std::initializer_list<const char16_t*> right,
+                          std::initializer_list<const char16_t*> wrong) {
+        return proper || below(2) == 0 ? oneOf(right) : oneOf(wrong);
+    };
+    const auto address = [&](const QString& written, bool proper) {
+        return part(proper, {u"postgresql", u"postgres", u"POSTGRES"}, {u"mysql", u"PostgreSQL"}) +
+               part(proper, {u"://"}, {u":/", u":", u":///"}) +
+               run(u"abcdefghijklmnopqrstuvwxyz0._-", proper ? 1 : 0, 6) + u':' + written + u'@' +
+               oneOf({u"[::1]", u"10.0.0.5", u"db-1.local", u"h"}) +
+               part(proper, {u"", u":5433"}, {u":99999", u":x1"}) + part(proper, {u"/shop"}, {u"/", u""}) +
+               part(proper, {u""}, {u"?sslmode=require", u"#top"});
+    };
+    QStringList logged;
+    ErrorLog::SetSink([&](const QString& source, const QString& text) { logged << source + u'|' + text; });
+    const auto unsink = qScopeGuard([] { ErrorLog::SetSink(nullptr); });
+    int parsed = 0;
+    for (int n = 0; n < 400; ++n) {
+        const bool proper = below(2) == 0;
+        const QString secret = password(), other = password();
+        const QString written =
+            proper || below(3) == 0 ? QString::fromLatin1(QUrl::toPercentEncoding(secret)) : secret;
+        const QString typed = address(written, proper);
+        const QString message =
+            QStringLiteral("Cannot open \"%1\"; also tried %2.").arg(typed, address(other, false));
+        QStringList shown;
+        shown << test::ErrorOf([&] {
+            const DatabaseUrl url = DatabaseUrl::Parse(typed);
+            shown << url.ToString() << url.ConnectionText();
+            ++parsed;
+        });
+        shown << DatabaseUrl::Masked(message);
+        logged.clear();
+        ErrorLog::Write(QStringLiteral("erp-host"), message);
+        shown << logged;
+        const QString decoded = QUrl::fromPercentEncoding(written.toUtf8());
+        for (const QString& text : std::as_const(shown))
+            for (const QString& hidden : {secret, written, decoded, other})
+                ASSERT_FALSE(text.contains(hidden)) << typed.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(parsed > 150 && parsed < 300) << parsed << " of 400 parsed";
 }
 
 }  // namespace
