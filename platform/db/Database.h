@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <atomic>
@@ -27,7 +28,9 @@ struct DatabaseUrl {
     QString user;
     QString password;
 
-    // Raises ComError (ErrorNumber::Refused) with a clear message on a malformed URL.
+    // Raises ComError (ErrorNumber::Refused) with a clear message on a malformed URL,
+    // also on "postgresql:" without "//". Whatever password url holds, parsed or not, is
+    // remembered (RememberSecret) before anything else happens.
     static DatabaseUrl Parse(const QString& url);
     // The text the host puts between braces in PropsString, e.g.
     // "Provider=SQLite;Data Source=/path/demo.db" (never holds "}" or a password).
@@ -35,9 +38,16 @@ struct DatabaseUrl {
     // For messages: "sqlite:/path" or "postgresql://user:***@host:port/db", the password
     // (when there is one) masked.
     QString ToString() const;
-    // text with the password of each address in it masked: whatever stands between
-    // "user:" and the last "@" before the next address, also when QUrl cannot parse it.
+    // text as it may be shown: every remembered secret replaced by "***", then in each
+    // address ("scheme:", any slashes, "user:") whatever runs to the last "@" before the
+    // next address of a kind this program reads (postgresql:, postgres:, sqlite:, file:)
+    // masked, also when the address cannot be parsed, and a "password=" value.
     static QString Masked(const QString& text);
+    // A secret of this process (a password parsed or typed at a sign-in): from now on
+    // Masked hides it wherever it stands. Secrets shorter than four characters are hidden
+    // only where they stand in an address, as they would hide ordinary words. The first
+    // call makes the application log mask every line. Thread-safe.
+    static void RememberSecret(const QString& secret);
 };
 
 // What Database::Open may do to a database that does not hold this system's schema
@@ -53,6 +63,10 @@ enum class SchemaPolicy {
 // thread: the first use on a thread opens one, later uses reuse it; a new
 // connection object of the host never opens a new database connection.
 // SQLite runs in WAL mode with a busy timeout; writes take the lock at BEGIN.
+// PostgreSQL sessions read quoted text the standard way (standard_conforming_strings
+// on), whatever the server's default. A session the server lost is replaced outside a
+// transaction, and the statement that met the loss runs once more when that is safe
+// (see Reconnecting in Database.cpp); inside a transaction nothing runs again.
 class Database : public std::enable_shared_from_this<Database> {
   public:
     // Opens (a SQLite database must be a regular file), checks the connection and
@@ -71,11 +85,14 @@ class Database : public std::enable_shared_from_this<Database> {
     QSqlDatabase Connection();
 
     // A statement with bound parameters ("?" placeholders). Raises ComError
-    // (ErrorNumber::Database) with the database's message on failure.
+    // (ErrorNumber::Database) with the database's message on failure. For reads (and
+    // statements that may run twice): outside a transaction, one that met a lost session
+    // runs once more on a new one.
     RecordsetPtr Query(const QString& sql, const QVariantList& params = {});
-    // Number of rows changed.
+    // Number of rows changed. For writes: never run twice, so a write that met a lost
+    // session after it was sent fails (it may or may not have been done).
     int Exec(const QString& sql, const QVariantList& params = {});
-    // The first field of the first row, or a null QVariant.
+    // The first field of the first row, or a null QVariant. As Query.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
 
     // Replaces the schema tokens ({TEXT}, {AUTOID}, {REAL}, {DATE}, {STAMP}) for this
@@ -88,13 +105,18 @@ class Database : public std::enable_shared_from_this<Database> {
     // Answers how many statements were left uncounted when it is switched off.
     static int FailStatementAfter(int n);
 
-    // Nesting depth of the open transaction on this thread (0: none).
+    // Nesting depth of the open transaction on this thread (0: none). A transaction whose
+    // session was lost keeps its depth until its guards end, refusing every statement.
     int TransactionDepth();
 
     // Pooled physical connections this object has opened so far (one per thread that
     // used it, plus reconnects): what pooling promises, made observable. Dedicated
     // connections are not counted.
     int ConnectionsOpened() const { return opened_.load(); }
+
+    // What the administrator should know of the migration steps Open applied (users that
+    // cannot become PostgreSQL roles); empty when none ran.
+    const QStringList& MigrationNotes() const { return migrationNotes_; }
 
     // A connection of its own, outside the pool, for a caller that must hold a
     // session (advisory locks, heartbeats). The caller uses it on one thread only and
@@ -105,6 +127,14 @@ class Database : public std::enable_shared_from_this<Database> {
     friend class Transaction;
     explicit Database(DatabaseUrl url);
     void OpenPhysical(QSqlDatabase& db);
+    RecordsetPtr QueryOnce(const QString& sql, const QVariantList& params);
+    // Runs attempt() and, on PostgreSQL outside a transaction, replaces a session the
+    // server ended before it and runs a repeatable attempt that met a lost session once
+    // more on a new one.
+    template <class Attempt>
+    auto Reconnecting(bool repeatable, Attempt&& attempt);
+    void ReplaceEndedSession();
+    bool LostOutsideTransaction();
     void Run(QSqlQuery& query, const QString& sql, const QVariantList& params);
     // SQLite: this thread's prepared statement of the text, ready for new values; null
     // on PostgreSQL, when the statement is in use further up the stack, when the cache
@@ -123,6 +153,7 @@ class Database : public std::enable_shared_from_this<Database> {
     std::atomic<int> opened_{0};
     // SQLite: the file holds the schema, so connections switch it to WAL.
     std::atomic<bool> useWal_{false};
+    QStringList migrationNotes_;
     // PostgreSQL table names by oid, for the field names of results: asked once per
     // table rather than by the driver for every statement.
     std::mutex tablesMutex_;
