@@ -3,16 +3,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
+#include <QUrl>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "src/common/ComError.h"
+#include "src/common/ErrorLog.h"
 #include "tests/support/BackendTest.h"
 
 namespace sp::test {
@@ -20,6 +22,7 @@ namespace {
 
 using platform::Database;
 using platform::DatabaseUrl;
+using platform::Dialect;
 using platform::Transaction;
 
 class DatabaseTest : public BackendTest {
@@ -32,8 +35,8 @@ class DatabaseTest : public BackendTest {
                 {type, code});
     }
     QStringList Codes(const QString& where) {
-        return Values(db().Query(
-            QStringLiteral("SELECT FID FROM t_SubMessage WHERE FTypeID=62 AND %1 ORDER BY FID").arg(where)));
+        return Values(
+            db().Query(u"SELECT FID FROM t_SubMessage WHERE FTypeID=62 AND %1 ORDER BY FID"_s.arg(where)));
     }
     void AddUser(int id) {
         Exec("INSERT INTO t_User (FUserID, FName) VALUES (?, ?)", {id, QString::number(id)});
@@ -45,8 +48,7 @@ QString TypedRow(const RecordsetPtr& rs) {
     QStringList fields;
     for (int i = 0; i < rs->FieldNames().size(); ++i) {
         const QVariant v = rs->Field(i);
-        fields << (v.isValid() ? QString::fromLatin1(v.typeName()) + u':' + v.toString()
-                               : QStringLiteral("null"));
+        fields << (v.isValid() ? QString::fromLatin1(v.typeName()) + u':' + v.toString() : u"null"_s);
     }
     return fields.join(u'|');
 }
@@ -56,19 +58,18 @@ TEST_P(DatabaseTest, ValuesComeBackInTheSameShapesOnBothDatabases) {
     Exec(
         "INSERT INTO ICMO (FInterID, FBillNo, FItemID, FQty, FPlanCommitDate, FPlanFinishDate) "
         "VALUES (?, ?, ?, ?, ?, ?)",
-        {7, QStringLiteral("WORK-车间-1"), 12, 2.5, QDate(2026, 3, 9), QVariant()});
+        {7, u"WORK-车间-1"_s, 12, 2.5, QDate(2026, 3, 9), QVariant()});
     const RecordsetPtr rs =
         Query("SELECT FInterID, FBillNo, FQty, FPlanCommitDate, FPlanFinishDate, FStatus FROM ICMO");
     EXPECT_EQ(rs->FieldNames(), Words("FInterID,FBillNo,FQty,FPlanCommitDate,FPlanFinishDate,FStatus"));
     // NULL is a null QVariant, not an empty date; FStatus is the column's default.
-    EXPECT_EQ(TypedRow(rs),
-              QStringLiteral("int:7|QString:WORK-车间-1|double:2.5|QDate:2026-03-09|null|int:1"));
+    EXPECT_EQ(TypedRow(rs), u"int:7|QString:WORK-车间-1|double:2.5|QDate:2026-03-09|null|int:1"_s);
 
     const RecordsetPtr agg = Query(
         "SELECT MAX(FPlanCommitDate) AS LastDay, COUNT(*) AS Cnt, 5000000000 AS Big, (FQty > 1) AS IsBig "
         "FROM ICMO GROUP BY FQty");
     EXPECT_EQ(agg->FieldNames(), Words("LastDay,Cnt,Big,IsBig"));
-    EXPECT_EQ(TypedRow(agg), QStringLiteral("QDate:2026-03-09|int:1|qlonglong:5000000000|int:1"));
+    EXPECT_EQ(TypedRow(agg), u"QDate:2026-03-09|int:1|qlonglong:5000000000|int:1"_s);
 
     // A column spelled otherwise in the statement comes back as its table declares it,
     // also where two tables spell the same name differently.
@@ -86,25 +87,24 @@ TEST_P(DatabaseTest, ValuesComeBackInTheSameShapesOnBothDatabases) {
 // Values are bound, never spliced: quotes and comment marks are data, a placeholder
 // counts only outside quotes and comments, and too few values is an error.
 TEST_P(DatabaseTest, BoundParametersCarryQuotesAndNullsSafely) {
-    const QString nasty = QStringLiteral("O'Brien'); DROP TABLE t_User; --");
+    const QString nasty = u"O'Brien'); DROP TABLE t_User; --"_s;
     Exec("INSERT INTO t_User (FUserID, FName) VALUES (?, ?)", {5, nasty});
     EXPECT_EQ(Scalar("SELECT FName FROM t_User WHERE FName = ?", {nasty}).toString(), nasty);
     EXPECT_EQ(Count("t_User"), 1);
-    EXPECT_FALSE(Scalar("SELECT FUserID FROM t_User WHERE FName = ?", {QStringLiteral("x")}).isValid());
+    EXPECT_FALSE(Scalar("SELECT FUserID FROM t_User WHERE FName = ?", {u"x"_s}).isValid());
     // A null QString is empty text (the column refuses NULL); only an invalid QVariant is NULL.
-    const QString insert =
-        QStringLiteral("INSERT INTO t_User (FUserID, FName, FDescription) VALUES (?, ?, ?)");
-    db().Exec(insert, {6, QStringLiteral("six"), QString()});
+    const QString insert = u"INSERT INTO t_User (FUserID, FName, FDescription) VALUES (?, ?, ?)"_s;
+    db().Exec(insert, {6, u"six"_s, QString()});
     EXPECT_EQ(Scalar("SELECT FDescription FROM t_User WHERE FUserID = 6"), QVariant(QString()));
-    EXPECT_THROW(db().Exec(insert, {7, QStringLiteral("seven"), QVariant()}), ComError);
+    EXPECT_THROW(db().Exec(insert, {7, u"seven"_s, QVariant()}), ComError);
     EXPECT_EQ(Exec("UPDATE t_User SET FDescription = ? WHERE FUserID = ?", {true, 5}), 1);
-    EXPECT_EQ(Scalar("SELECT FDescription FROM t_User WHERE FUserID = 5").toString(), QStringLiteral("1"));
+    EXPECT_EQ(Scalar("SELECT FDescription FROM t_User WHERE FUserID = 5").toString(), u"1"_s);
 
     const RecordsetPtr rs = Query(
         "SELECT '?' AS q, 1-? AS m, ? AS s /* ? */, ? AS d, ? AS n "
         "FROM t_User -- ?\nWHERE FUserID = ? OR FName = 'it''s ?'",
-        {-5, QStringLiteral("a?b\\'c--"), 2.25, QVariant(), 5});
-    EXPECT_EQ(TypedRow(rs), QStringLiteral("QString:?|int:6|QString:a?b\\'c--|double:2.25|null"));
+        {-5, u"a?b\\'c--"_s, 2.25, QVariant(), 5});
+    EXPECT_EQ(TypedRow(rs), u"QString:?|int:6|QString:a?b\\'c--|double:2.25|null"_s);
     EXPECT_THROW(Query("SELECT ? AS a, ? AS b", {1}), ComError);
 }
 
@@ -136,9 +136,9 @@ TEST_P(DatabaseTest, TextComparesInByteOrderAndWithBareNumbersAsText) {
 }
 
 TEST_P(DatabaseTest, FailuresAreDatabaseErrorsWithTheDatabasesMessage) {
-    const QString error = ErrorOf([&] { Query("SELECT NoSuchColumn FROM t_User"); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("3000 Database: ")) &&
-                error.contains(QStringLiteral("nosuchcolumn"), Qt::CaseInsensitive))
+    const QString error = Raised([&] { Query("SELECT NoSuchColumn FROM t_User"); });
+    EXPECT_TRUE(error.startsWith(u"3000 Database: "_s) &&
+                error.contains(u"nosuchcolumn"_s, Qt::CaseInsensitive))
         << error.toStdString();
     AddUser(1);
     // A duplicate key is told by the database's code, whatever language its messages are in.
@@ -160,11 +160,11 @@ TEST_P(DatabaseTest, FailuresAreDatabaseErrorsWithTheDatabasesMessage) {
     // Inside a transaction the server refuses every probe until the rollback: a refused
     // statement there must still read as the database's message, not as a lost session.
     const int opened = db().ConnectionsOpened();
-    const QString inside = ErrorOf([&] {
+    const QString inside = Raised([&] {
         Transaction guard(db());
         AddUser(1);
     });
-    EXPECT_FALSE(inside.contains(QStringLiteral("lost"))) << inside.toStdString();
+    EXPECT_FALSE(inside.contains(u"lost"_s)) << inside.toStdString();
     EXPECT_EQ(Count("t_User"), 1);
     EXPECT_EQ(db().ConnectionsOpened(), opened) << "no reconnect after a refused statement";
 }
@@ -175,7 +175,7 @@ TEST_P(DatabaseTest, FailuresAreDatabaseErrorsWithTheDatabasesMessage) {
 TEST_P(DatabaseTest, AStatementRunAgainTakesItsValuesAndSeesNewRows) {
     using namespace Qt::StringLiterals;
     AddUser(1);
-    const QString names = QStringLiteral("SELECT FName FROM t_User WHERE FUserID >= ? ORDER BY FUserID");
+    const QString names = u"SELECT FName FROM t_User WHERE FUserID >= ? ORDER BY FUserID"_s;
     EXPECT_EQ(Values(db().Query(names, {1})), QStringList{u"1"_s});
     std::thread([&] { AddUser(2); }).join();
     EXPECT_EQ(Values(db().Query(names, {1})), (QStringList{u"1"_s, u"2"_s}));
@@ -185,8 +185,7 @@ TEST_P(DatabaseTest, AStatementRunAgainTakesItsValuesAndSeesNewRows) {
     EXPECT_EQ(Values(db().Query(names, {2})), (QStringList{u"2"_s, u"3"_s}));
     // Hundreds of one-off statements fill what is kept prepared; everything still answers.
     for (int i = 0; i < 300; ++i)
-        EXPECT_EQ(Values(db().Query(
-                      QStringLiteral("SELECT FName || '%1' FROM t_User WHERE FUserID = ?").arg(i), {3})),
+        EXPECT_EQ(Values(db().Query(u"SELECT FName || '%1' FROM t_User WHERE FUserID = ?"_s.arg(i), {3})),
                   QStringList{u"3%1"_s.arg(i)});
     EXPECT_EQ(Values(db().Query(names, {3})), QStringList{u"3"_s});
 }
@@ -202,7 +201,7 @@ TEST_P(DatabaseTest, TransactionsCommitRollBackAndNest) {
         outer.Commit();
     }
     EXPECT_EQ(Count("t_User"), 2);
-    EXPECT_FALSE(ErrorOf([&] {
+    EXPECT_FALSE(Raised([&] {
                      Transaction guard(db());
                      AddUser(3);
                      AddUser(1);  // duplicate: the whole unit goes
@@ -249,49 +248,23 @@ TEST_P(DatabaseTest, ConcurrentWriteUnitsWaitForEachOtherOnAConnectionPerThread)
         << "a finished thread's connection is open";
 }
 
-// A session of the test database that is none of the layer's, as an administrator's tool
-// opens it: the server's defaults, and the right to end other sessions.
-class OutsideSession {
-  public:
-    explicit OutsideSession(const QString& url) {
-        const DatabaseUrl at = DatabaseUrl::Parse(url);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        db.setHostName(at.host);
-        db.setPort(at.port);
-        db.setDatabaseName(at.name);
-        db.setUserName(at.user);
-        db.setPassword(at.password);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~OutsideSession() { QSqlDatabase::removeDatabase(name_); }
-    QVariant Value(const QString& sql) {
-        QSqlQuery query(QSqlDatabase::database(name_, false));
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    }
-
-  private:
-    const QString name_ = QStringLiteral("outside-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-};
-
 // A server, database or role default that reads a backslash in quoted text as an escape
 // would let a value quoted by doubling its quotes end its literal early.
 TEST_P(DatabaseTest, EverySessionReadsQuotedTextTheStandardWayWhateverTheDefault) {
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "SQLite has no such setting";
-    db().Exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
-                  .arg(DatabaseUrl::Parse(tdb_->url()).name));
-    const QString setting = QStringLiteral("SELECT current_setting('standard_conforming_strings')");
-    OutsideSession outside(tdb_->url());
-    ASSERT_EQ(outside.Value(setting).toString(), QStringLiteral("off")) << "the default sessions start from";
+    db().Exec(u"ALTER DATABASE %1 SET standard_conforming_strings = off"_s.arg(tdb_->name()));
+    const QString setting = u"SELECT current_setting('standard_conforming_strings')"_s;
+    ASSERT_EQ(tdb_->OutsideValue(setting).toString(), u"off"_s) << "the default sessions start from";
     QString pooled;
     std::thread([&] { pooled = db().Scalar(setting).toString(); }).join();
-    EXPECT_EQ(pooled, QStringLiteral("on"));
+    EXPECT_EQ(pooled, u"on"_s);
     {
-        QSqlQuery query(db().OpenDedicated(QStringLiteral("own-session")));
+        QSqlQuery query(db().OpenDedicated(u"own-session"_s));
         EXPECT_TRUE(query.exec(setting) && query.next());
-        EXPECT_EQ(query.value(0).toString(), QStringLiteral("on"));
+        EXPECT_EQ(query.value(0).toString(), u"on"_s);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("own-session"));
+    QSqlDatabase::removeDatabase(u"own-session"_s);
 }
 
 // Outside a transaction the first statement after a lost session works: the session is
@@ -300,15 +273,12 @@ TEST_P(DatabaseTest, EverySessionReadsQuotedTextTheStandardWayWhateverTheDefault
 TEST_P(DatabaseTest, AStatementAfterALostSessionRunsAgainOnlyWhereThatIsSafe) {
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "a SQLite file has no session to lose";
-    OutsideSession outside(tdb_->url());
     const auto endFromOutside = [&](bool waitUntilGone) {
         const QString pid = Scalar("SELECT pg_backend_pid()").toString();
-        ASSERT_TRUE(outside.Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).toBool());
-        const QString alive = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
-        QElapsedTimer waited;
-        waited.start();
-        while (waitUntilGone && outside.Value(alive).toInt() > 0 && waited.elapsed() < 5000)
-            QThread::msleep(10);
+        ASSERT_TRUE(tdb_->OutsideValue(u"SELECT pg_terminate_backend(%1)"_s.arg(pid)).toBool());
+        const QString alive = u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1"_s.arg(pid);
+        if (waitUntilGone)
+            Eventually(5000, [&] { return tdb_->OutsideValue(alive).toInt() == 0; });
     };
     // Ends its own session the first time it runs, as a server that goes while a statement
     // runs; `runs` counts the times it ran.
@@ -332,13 +302,12 @@ TEST_P(DatabaseTest, AStatementAfterALostSessionRunsAgainOnlyWhereThatIsSafe) {
     EXPECT_EQ(db().ConnectionsOpened(), ++opened);
 
     fromOne();
-    EXPECT_EQ(Scalar(read).toString(), QStringLiteral("answer"));
+    EXPECT_EQ(Scalar(read).toString(), u"answer"_s);
     EXPECT_EQ(runs(), 2);
     EXPECT_EQ(db().ConnectionsOpened(), ++opened);
 
     fromOne();
-    EXPECT_TRUE(
-        ErrorOf([&] { Exec(write); }).contains(QStringLiteral("connection to the database server was lost")));
+    EXPECT_TRUE(Raised([&] { Exec(write); }).contains(u"connection to the database server was lost"_s));
     EXPECT_EQ(runs(), 1) << "a write that may have been done is not run again";
     EXPECT_EQ(db().ConnectionsOpened(), ++opened);
 
@@ -363,63 +332,222 @@ SP_INSTANTIATE_BACKENDS(DatabaseTest);
 TEST(DatabaseOpenTest, ExplainsWhyADatabaseCannotBeOpened) {
     using platform::SchemaPolicy;
     QTemporaryDir dir;
-    QFile junk(dir.filePath(QStringLiteral("junk.db")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    QFile empty(dir.filePath(QStringLiteral("empty.db")));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    const bool deviceJournal = QFile::exists(QStringLiteral("/dev/null-journal"));
+    const QString junk = WriteBytes(dir.filePath(u"junk.db"_s), QByteArray(4096, 'x'));
+    const QString empty = WriteBytes(dir.filePath(u"empty.db"_s), {});
+    const bool deviceJournal = QFile::exists(u"/dev/null-journal"_s);
     const std::tuple<QString, SchemaPolicy, const char*> cases[] = {
-        {junk.fileName(), SchemaPolicy::CreateIfEmpty, "3000 Database: %1/junk.db is not a SQLite database."},
-        {dir.filePath(QStringLiteral("missing.db")), SchemaPolicy::Require, "does not exist"},
-        {QStringLiteral("/dev/null"), SchemaPolicy::CreateIfEmpty,
+        {junk, SchemaPolicy::CreateIfEmpty, "3000 Database: %1/junk.db is not a SQLite database."},
+        {dir.filePath(u"missing.db"_s), SchemaPolicy::Require, "does not exist"},
+        {u"/dev/null"_s, SchemaPolicy::CreateIfEmpty,
          "/dev/null is not a regular file and cannot hold a database."},
-        {empty.fileName(), SchemaPolicy::Require,
+        {empty, SchemaPolicy::Require,
          "3001 Database: The database sqlite:%1/empty.db does not hold "
          "the process report tables (it is empty). Prepare it with "
          "erp-host db init."},
-        {QStringLiteral("postgresql://nobody@127.0.0.1:1/none"), SchemaPolicy::CreateIfEmpty,
+        {u"postgresql://nobody@127.0.0.1:1/none"_s, SchemaPolicy::CreateIfEmpty,
          "3000 Database: Cannot connect to the PostgreSQL database \"none\" on 127.0.0.1:1"},
     };
     for (const auto& [url, policy, reason] : cases) {
         QElapsedTimer took;
         took.start();
-        const QString error = ErrorOf([&] { Database::Open(DatabaseUrl::Parse(url), policy); });
-        EXPECT_TRUE(error.contains(QString::fromUtf8(reason).replace(QStringLiteral("%1"), dir.path())))
+        const QString error = Raised([&] { Database::Open(DatabaseUrl::Parse(url), policy); });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(reason).replace(u"%1"_s, dir.path())))
             << error.toStdString();
         EXPECT_LT(took.elapsed(), 5000) << "no busy wait: " << url.toStdString();
     }
-    EXPECT_EQ(QFile::exists(QStringLiteral("/dev/null-journal")), deviceJournal);
-    EXPECT_EQ(QFileInfo(empty.fileName()).size(), 0);
+    EXPECT_EQ(QFile::exists(u"/dev/null-journal"_s), deviceJournal);
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), Words("empty.db,junk.db"));
 }
 
 TEST(DatabaseOpenTest, AWriteAfterTheFileVanishedOrWasReplacedIsRefused) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shop.db"));
+    const QString path = dir.filePath(u"shop.db"_s);
     const auto db = Database::Open(DatabaseUrl::Parse(path), platform::SchemaPolicy::CreateIfEmpty);
-    db->Exec(QStringLiteral("CREATE TABLE t (v INTEGER)"));
+    db->Exec(u"CREATE TABLE t (v INTEGER)"_s);
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }},
-        {"replaced", [&] { ASSERT_TRUE(QFile::copy(path + QStringLiteral(".old"), path)); }},
+        {"replaced", [&] { ASSERT_TRUE(QFile::copy(path + u".old"_s, path)); }},
     };
-    ASSERT_TRUE(QFile::copy(path, path + QStringLiteral(".old")));
+    ASSERT_TRUE(QFile::copy(path, path + u".old"_s));
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
         change();
         for (const bool inTransaction : {true, false}) {
-            const QString error = ErrorOf([&] {
+            const QString error = Raised([&] {
                 if (!inTransaction)
-                    return void(db->Exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+                    return void(db->Exec(u"INSERT INTO t VALUES (1)"_s));
                 platform::Transaction transaction(*db);
-                db->Exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+                db->Exec(u"INSERT INTO t VALUES (1)"_s);
                 transaction.Commit();
             });
-            EXPECT_TRUE(error.contains(QStringLiteral("was deleted or replaced"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(u"was deleted or replaced"_s)) << error.toStdString();
         }
     }
+}
+
+// ---- where the data lives, and passwords that never show ---------------------------
+
+// Every parsed part on one line: "kind|path|host|port|name|user|password".
+QString Pieces(const DatabaseUrl& url) {
+    return u"%1|%2|%3|%4|%5|%6|%7"_s
+        .arg(url.dialect == Dialect::SQLite ? u"sqlite"_s : u"pg"_s, url.path, url.host)
+        .arg(url.port)
+        .arg(url.name, url.user, url.password);
+}
+
+// Each accepted form gives its parts; anything else is refused with the reason.
+TEST(DatabaseUrlTest, ReadsEveryAcceptedFormAndRefusesTheRestWithAReason) {
+    // what is typed, then its parts or a part of the refusal
+    const std::pair<const char*, const char*> cases[] = {
+        {"/var/lib/shop/demo.db", "sqlite|/var/lib/shop/demo.db||5432|||"},
+        {"demo.db", "sqlite|demo.db||5432|||"},
+        {"sqlite:/tmp/a b.db", "sqlite|/tmp/a b.db||5432|||"},
+        {"file:/tmp/x.db", "sqlite|/tmp/x.db||5432|||"},
+        {"file:///tmp/x%20y.db", "sqlite|/tmp/x y.db||5432|||"},
+        {"C:/data/shop.db", "sqlite|C:/data/shop.db||5432|||"},
+        {"postgresql://erp@db.local/shop", "pg||db.local|5432|shop|erp|"},
+        {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", "pg||10.0.0.5|6543|shop|erp|s@cret"},
+        {"postgres://u:p@[::1]:5433/db1", "pg||::1|5433|db1|u|p"},
+        {"", "no database"},
+        {"   ", "no database"},
+        {"sqlite:", "file name is missing"},
+        {"file:", "file name is missing"},
+        {"/tmp/folder/", "names a folder"},
+        {"mysql://u@h/db", "unsupported kind"},
+        {"postgresql://u@/db", "host name is missing"},
+        {"postgresql://h/db", "user name is missing"},
+        {"postgresql://u@h", "database name is missing"},
+        {"postgresql://u@h/", "database name is missing"},
+        {"postgresql://u@h/a/b", "must not contain"},
+        {"postgresql://u@h:abc/db", "port"},
+        {"postgresql://u@h:70000/db", "port"},
+        {"postgresql://u@h/db?sslmode=require", "not supported"},
+        // Read as file names, these were quoted whole when the file was not found.
+        {"postgresql:/u@h/db", "begins with postgresql://"},
+        {"POSTGRES:u@h/db", "begins with postgresql://"},
+        {"mysql:/u@h/db", "unsupported kind"},
+        {"postgresql://u:pa/ss@h/db", "%2F"},
+    };
+    for (const auto& [text, expected] : cases) {
+        QString pieces;
+        const QString error =
+            test::Raised([&] { pieces = Pieces(DatabaseUrl::Parse(QString::fromUtf8(text))); });
+        EXPECT_TRUE(error.isEmpty()
+                        ? pieces == QString::fromUtf8(expected)
+                        : error.startsWith(u"3001 "_s) && error.contains(QString::fromUtf8(expected)))
+            << text << ": " << (error + pieces).toStdString();
+    }
+}
+
+TEST(DatabaseUrlTest, ConnectionTextNeverCarriesPasswordOrBrace) {
+    const DatabaseUrl pg = DatabaseUrl::Parse(u"postgresql://erp:topsecret@db:5433/shop"_s);
+    EXPECT_EQ(pg.ConnectionText(), u"Provider=PostgreSQL;Server=db;Port=5433;Database=shop;User ID=erp"_s);
+    EXPECT_EQ(pg.ToString(), u"postgresql://erp:***@db:5433/shop"_s);
+    EXPECT_EQ(DatabaseUrl::Parse(u"postgresql://erp@db/shop"_s).ToString(),
+              u"postgresql://erp@db:5432/shop"_s);
+
+    const DatabaseUrl odd = DatabaseUrl::Parse(u"/tmp/{x}/a.db"_s);
+    EXPECT_FALSE(odd.ConnectionText().contains(u'}'));
+    EXPECT_TRUE(odd.ConnectionText().startsWith(u"Provider=SQLite;Data Source=/tmp/{x%7D/a.db"_s));
+}
+
+// Whatever stands between "user:" and the last "@" of an address is masked, also where
+// the address cannot be read, and in a message that names two.
+TEST(DatabaseUrlTest, MessagesMaskThePassword) {
+    // A password parsed or told is hidden wherever it stands, as typed and as it decodes;
+    // one too short to be told from ordinary words is not.
+    DatabaseUrl::Parse(u"postgresql://u:Vy%40Pass@h/db"_s);
+    DatabaseUrl::RememberSecret(u"typed Secret"_s);
+    DatabaseUrl::RememberSecret(u"abc"_s);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Vy@Pass, Vy%40Pass, abc; typed Secret.", "***, ***, abc; ***."},
+        {"postgresql://shop:secret@host/db", "postgresql://shop:***@host/db"},
+        {"postgresql://shop:se@c/r?t#x@host:99999/db", "postgresql://shop:***@host:99999/db"},
+        {"at postgres://u:p1@h/x, then \"postgresql://v:p 2@k/y\".",
+         "at postgres://u:***@h/x, then \"postgresql://v:***@k/y\"."},
+        {"postgresql:/shop:S3cret@host/db", "postgresql:/shop:***@host/db"},
+        {"was POSTGRES:///shop:pa://s s@host/db", "was POSTGRES:///shop:***@host/db"},
+        {"postgresql://h/db?user=shop&password=S3cret#x", "postgresql://h/db?user=shop&password=***#x"},
+        {"postgresql://shop@host:5432/db", "postgresql://shop@host:5432/db"},
+        {"file:///tmp/a:b@c.db", "file:///tmp/a:b@c.db"},
+        {"/tmp/a:b@c.db", "/tmp/a:b@c.db"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(DatabaseUrl::Masked(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
+        EXPECT_EQ(DatabaseUrl::Masked(QString::fromUtf8(shown)), QString::fromUtf8(shown)) << text;
+    }
+}
+
+// Addresses of random parts, the password drawn from what breaks addresses apart
+// (":/@?#% ", "://", escapes) and written as typed or %-encoded, in forms that parse and
+// forms that do not: no password reaches Parse's message, the address as shown, the
+// connection text, a message quoting what was typed, or the application log. Two of the
+// capitals J K Q V W Y Z mark a password: nothing else in a case or a message holds them.
+TEST(DatabaseUrlTest, NoGeneratedPasswordEverShows) {
+    std::mt19937 random(20240611);
+    const auto below = [&](qsizetype n) {
+        return std::uniform_int_distribution<qsizetype>(0, n - 1)(random);
+    };
+    const auto run = [&](QStringView alphabet, qsizetype min, qsizetype max) {
+        QString text;
+        for (qsizetype n = min + below(max - min + 1); n > 0; --n) text += alphabet[below(alphabet.size())];
+        return text;
+    };
+    const auto oneOf = [&](std::initializer_list<const char16_t*> choices) {
+        return QString::fromUtf16(choices.begin()[below(qsizetype(choices.size()))]);
+    };
+    const auto password = [&] {
+        for (;;) {
+            QString text;
+            for (qsizetype n = 3 + below(8); n > 0; --n)
+                text += oneOf({u"J", u"K", u"Q", u"V", u"W", u"Y", u"Z", u"7", u":", u"/", u"@", u"?", u"#",
+                               u"%", u" ", u"://", u"%41", u"%4"});
+            if (std::count_if(text.cbegin(), text.cend(),
+                              [](QChar c) { return QStringView(u"JKQVWYZ").contains(c); }) >= 2)
+                return text;
+        }
+    };
+    // Half the cases are proper addresses, the others have some part wrong.
+    const auto part = [&](bool proper, std::initializer_list<const char16_t*> right,
+                          std::initializer_list<const char16_t*> wrong) {
+        return proper || below(2) == 0 ? oneOf(right) : oneOf(wrong);
+    };
+    const auto address = [&](const QString& written, bool proper) {
+        return part(proper, {u"postgresql", u"postgres", u"POSTGRES"}, {u"mysql", u"PostgreSQL"}) +
+               part(proper, {u"://"}, {u":/", u":", u":///"}) +
+               run(u"abcdefghijklmnopqrstuvwxyz0._-", proper ? 1 : 0, 6) + u':' + written + u'@' +
+               oneOf({u"[::1]", u"10.0.0.5", u"db-1.local", u"h"}) +
+               part(proper, {u"", u":5433"}, {u":99999", u":x1"}) + part(proper, {u"/shop"}, {u"/", u""}) +
+               part(proper, {u""}, {u"?sslmode=require", u"#top"});
+    };
+    QStringList logged;
+    ErrorLog::SetSink([&](const QString& source, const QString& text) { logged << source + u'|' + text; });
+    const auto unsink = qScopeGuard([] { ErrorLog::SetSink(nullptr); });
+    int parsed = 0;
+    for (int n = 0; n < 400; ++n) {
+        const bool proper = below(2) == 0;
+        const QString secret = password(), other = password();
+        const QString written =
+            proper || below(3) == 0 ? QString::fromLatin1(QUrl::toPercentEncoding(secret)) : secret;
+        const QString typed = address(written, proper);
+        const QString message = u"Cannot open \"%1\"; also tried %2."_s.arg(typed, address(other, false));
+        QStringList shown;
+        shown << test::Raised([&] {
+            const DatabaseUrl url = DatabaseUrl::Parse(typed);
+            shown << url.ToString() << url.ConnectionText();
+            ++parsed;
+        });
+        shown << DatabaseUrl::Masked(message);
+        logged.clear();
+        ErrorLog::Write(u"erp-host"_s, message);
+        shown << logged;
+        const QString decoded = QUrl::fromPercentEncoding(written.toUtf8());
+        for (const QString& text : std::as_const(shown))
+            for (const QString& hidden : {secret, written, decoded, other})
+                ASSERT_FALSE(text.contains(hidden)) << typed.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(parsed > 150 && parsed < 300) << parsed << " of 400 parsed";
 }
 
 }  // namespace
