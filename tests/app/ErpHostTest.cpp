@@ -44,13 +44,13 @@ class ErpHost {
     Outcome Run(const QStringList& args, bool screen = false, const QByteArray& input = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome_);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+        env.insert(u"XDG_DATA_HOME"_s, dataHome_);
+        env.insert(u"XDG_RUNTIME_DIR"_s, home_.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PGPASSWORD"})
             env.remove(QString::fromLatin1(name));
         for (auto it = extra_.cbegin(); it != extra_.cend(); ++it) env.insert(it.key(), it.value());
         if (screen)
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         p.setProcessEnvironment(env);
         p.start(program_, args);
         p.write(input);
@@ -83,13 +83,13 @@ class ErpHost {
     QString Program() const { return program_; }
     // A file of the data folder (XDG_DATA_HOME/<organisation>/<application>).
     QString DataFile(const char* name) const {
-        return home_.filePath(QStringLiteral("data/ShopProc/erp-host/") + QString::fromUtf8(name));
+        return home_.filePath(u"data/ShopProc/erp-host/"_s + QString::fromUtf8(name));
     }
 
   private:
     QTemporaryDir home_;
     QMap<QString, QString> extra_;
-    QString dataHome_ = home_.filePath(QStringLiteral("data"));
+    QString dataHome_ = home_.filePath(u"data"_s);
     QString program_ = QStringLiteral(ERP_HOST_PATH);
 };
 
@@ -97,8 +97,8 @@ class ErpHost {
 // refuse what the tests do with it.
 class RawSqlite {
   public:
-    explicit RawSqlite(const QString& path) : name_(QStringLiteral("erp-host-test-raw-%1").arg(++opened_)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    explicit RawSqlite(const QString& path) : name_(u"erp-host-test-raw-%1"_s.arg(++opened_)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name_);
         db.setDatabaseName(path);
         EXPECT_TRUE(db.open()) << path.toStdString();
     }
@@ -137,7 +137,7 @@ TEST(ErpHost, RefusesWhatItCannotUseWithAClearMessage) {
         const char* says;
         bool screen = true;
     } cases[] = {
-        {Args("--db") << host.Path(QStringLiteral("missing.db")), 1, "does not exist"},
+        {Args("--db") << host.Path(u"missing.db"_s), 1, "does not exist"},
         {Args("--db postgresql://shop:hunter2@h:99999/db"), 1, "\"postgresql://shop:***@h:99999/db\""},
         {Args("user add x --db postgresql://shop:hunter2@127.0.0.1:1/none"), 1, "as shop"},
         {Args("--frobnicate"), 64, "Unknown option"},
@@ -145,24 +145,23 @@ TEST(ErpHost, RefusesWhatItCannotUseWithAClearMessage) {
         {Args("--help"), 0, "", false},
         // The command the hint suggests can be pasted into a shell as it stands.
         {Args("--user ghost"), 2, "Add one with: erp-host user add ghost [--db URL]"},
-        {{QStringLiteral("user"), QStringLiteral("grant"), QStringLiteral("o'neil $HOME"),
-          QStringLiteral("1")},
+        {{u"user"_s, u"grant"_s, u"o'neil $HOME"_s, u"1"_s},
          2,
          "Add one with: erp-host user add 'o'\\''neil $HOME' [--db URL]"},
     };
     for (const auto& c : cases) {
         const Outcome o = host.Run(c.args, c.screen);
         EXPECT_EQ(o.exitCode, c.exitCode) << c.args.join(u' ').toStdString() << "\n" << o.err.toStdString();
-        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.says)) && !o.err.contains(QStringLiteral("hunter2")))
+        EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.says)) && !o.err.contains(u"hunter2"_s))
             << o.err.toStdString();
     }
     QFile log(host.DataFile("erp-host.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.permissions() & kOthers, QFileDevice::Permissions());
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_FALSE(logged.contains(QStringLiteral("hunter2")));
-    EXPECT_TRUE(logged.contains(QStringLiteral("[Database] 3000: The database file %1 does not exist.\n")
-                                    .arg(host.Path(QStringLiteral("missing.db")))))
+    EXPECT_FALSE(logged.contains(u"hunter2"_s));
+    EXPECT_TRUE(logged.contains(
+        u"[Database] 3000: The database file %1 does not exist.\n"_s.arg(host.Path(u"missing.db"_s))))
         << logged.toStdString();
 }
 
@@ -175,11 +174,11 @@ TEST(ErpHost, DemoReportsOnlyOnAFreshDemoDatabase) {
         return platform::Database::Open(platform::DatabaseUrl::Parse(host.DataFile("demo.db")), false);
     };
     ASSERT_EQ(host.Run(Args("user add anna")).exitCode, 0) << "makes the demo database";
-    EXPECT_GT(demo()->Scalar(QStringLiteral("SELECT COUNT(*) FROM SHProcRpt")).toInt(), 0);
-    demo()->Exec(QStringLiteral("DELETE FROM SHProcRpt"));
+    EXPECT_GT(demo()->Scalar(u"SELECT COUNT(*) FROM SHProcRpt"_s).toInt(), 0);
+    demo()->Exec(u"DELETE FROM SHProcRpt"_s);
     for (const char* line : {"user add bert", "db seed-demo"}) {
         EXPECT_EQ(host.Run(Args(line)).exitCode, 0) << line;
-        EXPECT_EQ(demo()->Scalar(QStringLiteral("SELECT COUNT(*) FROM SHProcRpt")).toInt(), 0) << line;
+        EXPECT_EQ(demo()->Scalar(u"SELECT COUNT(*) FROM SHProcRpt"_s).toInt(), 0) << line;
     }
 }
 
@@ -188,18 +187,18 @@ TEST(ErpHost, DemoReportsOnlyOnAFreshDemoDatabase) {
 // needs the folder fails with that one message.
 TEST(ErpHost, KeepsItsLogToItsOwnerAndWorksWithoutTheDataFolder) {
     ErpHost host;
-    const QStringList init = Args("db init --db") << host.Path(QStringLiteral("a.db"));
+    const QStringList init = Args("db init --db") << host.Path(u"a.db"_s);
     ASSERT_EQ(host.Run(init).exitCode, 0);
     QFile log(host.DataFile("erp-host.log"));
     ASSERT_TRUE(log.setPermissions(log.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_EQ(host.Run(init).exitCode, 0);
     EXPECT_EQ(log.permissions() & kOthers, QFileDevice::Permissions());
 
-    host.SetDataHome(host.Path(QStringLiteral("a.db/data")));  // under a file: cannot be made
+    host.SetDataHome(host.Path(u"a.db/data"_s));  // under a file: cannot be made
     for (const auto& [args, exitCode] : {std::pair{init, 0}, std::pair{Args("user add anna"), 1}}) {
         const Outcome o = host.Run(args);
         EXPECT_EQ(o.exitCode, exitCode) << o.err.toStdString();
-        EXPECT_EQ(o.err.count(QStringLiteral("data folder")), 1) << o.err.toStdString();
+        EXPECT_EQ(o.err.count(u"data folder"_s), 1) << o.err.toStdString();
     }
 }
 
@@ -207,8 +206,8 @@ TEST(ErpHost, KeepsItsLogToItsOwnerAndWorksWithoutTheDataFolder) {
 // another program's database alone unless told --force.
 TEST(ErpHost, WorksOnlyOnItsOwnDatabase) {
     ErpHost host;
-    const QString file = host.Path(QStringLiteral("other.db"));
-    SqliteExec(file, QStringLiteral("CREATE TABLE invoices (id INTEGER)"));
+    const QString file = host.Path(u"other.db"_s);
+    SqliteExec(file, u"CREATE TABLE invoices (id INTEGER)"_s);
     const std::tuple<const char*, int, const char*> steps[] = {
         // command, exit code, what it says
         {"user add anna", 1, "(it holds other tables). Prepare it with erp-host db init."},
@@ -217,7 +216,7 @@ TEST(ErpHost, WorksOnlyOnItsOwnDatabase) {
         {"user add anna", 0, ""},
     };
     for (const auto& [line, exitCode, says] : steps) {
-        const Outcome o = host.Run(Args(line) << QStringLiteral("--db") << file);
+        const Outcome o = host.Run(Args(line) << u"--db"_s << file);
         EXPECT_EQ(o.exitCode, exitCode) << line << "\n" << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(QString::fromUtf8(says))) << line << "\n" << o.err.toStdString();
     }
@@ -241,16 +240,16 @@ QString Content(const RawSqlite& db) {
 TEST(ErpHost, BacksUpAndRestoresADatabaseInUse) {
     ErpHost host;
     const QString live = host.DataFile("demo.db");
-    const QString copy = host.Path(QStringLiteral("backup.db"));
-    const QString staleWal = host.Path(QStringLiteral("stale-wal"));
+    const QString copy = host.Path(u"backup.db"_s);
+    const QString staleWal = host.Path(u"stale-wal"_s);
     ASSERT_EQ(host.Run(Args("db seed-demo")).exitCode, 0);
     {
         RawSqlite older(copy);
         older.Exec("PRAGMA journal_mode=WAL");
         older.Exec("CREATE TABLE older (x)");
-        ASSERT_TRUE(QFile::copy(copy + QStringLiteral("-wal"), staleWal));
+        ASSERT_TRUE(QFile::copy(copy + u"-wal"_s, staleWal));
     }
-    ASSERT_TRUE(QFile::rename(staleWal, copy + QStringLiteral("-wal")));
+    ASSERT_TRUE(QFile::rename(staleWal, copy + u"-wal"_s));
 
     QString backedUp;
     {
@@ -260,16 +259,15 @@ TEST(ErpHost, BacksUpAndRestoresADatabaseInUse) {
         writing.Exec("BEGIN IMMEDIATE");
         writing.Exec("DELETE FROM SHProcRpt");
         backedUp = Content(committed);
-        ASSERT_TRUE(backedUp.startsWith(QStringLiteral("backed-up,demo|")) &&
-                    !backedUp.startsWith(QStringLiteral("backed-up,demo|0|")))
+        ASSERT_TRUE(backedUp.startsWith(u"backed-up,demo|"_s) && !backedUp.startsWith(u"backed-up,demo|0|"_s))
             << backedUp.toStdString();
 
         const Outcome backup = host.Run(Args("db backup") << copy);
         ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(copy + u"-wal"_s));
         EXPECT_EQ(QFile(copy).permissions() & kOthers, QFileDevice::Permissions());
         RawSqlite copied(copy);
-        EXPECT_EQ(copied.Exec("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        EXPECT_EQ(copied.Exec("PRAGMA journal_mode").toString(), u"delete"_s);
         EXPECT_EQ(Content(copied), backedUp);
 
         writing.Exec("COMMIT");
@@ -295,7 +293,7 @@ TEST(ErpHost, RefusesABackupOrRestoreItCannotMakeSafe) {
     for (const char* name : {"newer.db", "cut.db", "overwritten.db"})
         ASSERT_EQ(host.Run(Args("db backup") << path(name)).exitCode, 0);
     SqliteExec(path("newer.db"),
-               QStringLiteral("INSERT INTO t_SchemaVersion (FVersion, FApplied) VALUES (99, '2030-01-01')"));
+               u"INSERT INTO t_SchemaVersion (FVersion, FApplied) VALUES (99, '2030-01-01')"_s);
     QFile cut(path("cut.db"));
     ASSERT_TRUE(cut.resize(cut.size() / 2));
     // The catalogue reads well; the reports' first page does not.
@@ -311,7 +309,7 @@ TEST(ErpHost, RefusesABackupOrRestoreItCannotMakeSafe) {
     QFile notes(path("notes.db"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("not a database\n") > 0);
     notes.close();
-    SqliteExec(path("other.db"), QStringLiteral("CREATE TABLE invoices (id INTEGER)"));
+    SqliteExec(path("other.db"), u"CREATE TABLE invoices (id INTEGER)"_s);
     {
         RawSqlite older(path("older.db"));
         for (const QString& statement : platform::Migrations::Statements(1, platform::Dialect::SQLite))
@@ -324,40 +322,38 @@ TEST(ErpHost, RefusesABackupOrRestoreItCannotMakeSafe) {
     const auto db = platform::Database::Open(platform::DatabaseUrl::Parse(live), false);
     auto control = platform::TaskControl::Create(db, 1);
     qint32 subsystem = 47;
-    QString function = QStringLiteral("cj0891");
+    QString function = u"cj0891"_s;
     qint16 a = 0, b = 0;
-    const QVariant key = db->Scalar(QStringLiteral("SELECT MIN(FWBInterID) FROM SHWorkBillEntry"));
-    ASSERT_GE(control->taskexec(subsystem, function, QStringLiteral("PC"), 3, a, b, &key), 1);
-    const auto reports = [&] { return db->Scalar(QStringLiteral("SELECT COUNT(*) FROM SHProcRpt")).toInt(); };
+    const QVariant key = db->Scalar(u"SELECT MIN(FWBInterID) FROM SHWorkBillEntry"_s);
+    ASSERT_GE(control->taskexec(subsystem, function, u"PC"_s, 3, a, b, &key), 1);
+    const auto reports = [&] { return db->Scalar(u"SELECT COUNT(*) FROM SHProcRpt"_s).toInt(); };
     const int before = reports();
 
-    const QString pg = QStringLiteral("postgresql://u@127.0.0.1:1/none");
-    const QString holder = QStringLiteral("), held by demo on %1 (process %2)")
-                               .arg(QSysInfo::machineHostName())
+    const QString pg = u"postgresql://u@127.0.0.1:1/none"_s;
+    const QString holder = u"), held by demo on %1 (process %2)"_s.arg(QSysInfo::machineHostName())
                                .arg(QCoreApplication::applicationPid());
-    const QString upToDate = QStringLiteral("Its schema was brought from version 1 to %1.")
-                                 .arg(platform::Migrations::LatestVersion());
+    const QString upToDate =
+        u"Its schema was brought from version 1 to %1."_s.arg(platform::Migrations::LatestVersion());
     const struct {
         QStringList args;
         int exitCode;
         QString says;
     } cases[] = {
-        {Args("db backup") << live, 1, QStringLiteral("is the database itself")},
-        {Args("db backup") << live + QStringLiteral("-wal"), 1, QStringLiteral("is the database itself")},
+        {Args("db backup") << live, 1, u"is the database itself"_s},
+        {Args("db backup") << live + u"-wal"_s, 1, u"is the database itself"_s},
         {Args("db backup b.db --db") << pg, 1,
-         QStringLiteral("Back up a PostgreSQL database with the "
-                        "server's own tools: pg_dump")},
+         u"Back up a PostgreSQL database with the "
+         "server's own tools: pg_dump"_s},
         {Args("db restore b.db --db") << pg, 1,
-         QStringLiteral("Restore a PostgreSQL database with the "
-                        "server's own tools: pg_restore")},
-        {Args("db restore") << live, 1, QStringLiteral("is the database itself")},
-        {Args("db restore") << path("notes.db"), 1, QStringLiteral("notes.db is not a SQLite database.")},
+         u"Restore a PostgreSQL database with the "
+         "server's own tools: pg_restore"_s},
+        {Args("db restore") << live, 1, u"is the database itself"_s},
+        {Args("db restore") << path("notes.db"), 1, u"notes.db is not a SQLite database."_s},
         {Args("db restore") << path("other.db"), 1,
-         QStringLiteral("does not hold the process report tables (it holds invoices)")},
-        {Args("db restore") << path("newer.db"), 1,
-         QStringLiteral("has schema version 99; this program knows")},
-        {Args("db restore") << path("cut.db"), 1, QStringLiteral("cut.db is damaged")},
-        {Args("db restore") << path("overwritten.db"), 1, QStringLiteral("overwritten.db is damaged")},
+         u"does not hold the process report tables (it holds invoices)"_s},
+        {Args("db restore") << path("newer.db"), 1, u"has schema version 99; this program knows"_s},
+        {Args("db restore") << path("cut.db"), 1, u"cut.db is damaged"_s},
+        {Args("db restore") << path("overwritten.db"), 1, u"overwritten.db is damaged"_s},
         {Args("db restore") << path("older.db"), 1, holder},
         {Args("db restore --force") << path("older.db"), 0, upToDate},
     };
@@ -393,9 +389,9 @@ TEST_P(ErpHostOnDatabase, InitTwiceAndUsers) {
         {"user disable carl", 1, 0}, {"user password ghost --password-stdin", 1, 2}};
     // clang-format on
     for (const auto& [line, sqlite, pg] : steps) {
-        const Outcome o = erp.Run(Args(line) << QStringLiteral("--db") << tdb_->url(), true, "pa:ss w0rd\n");
+        const Outcome o = erp.Run(Args(line) << u"--db"_s << tdb_->url(), true, "pa:ss w0rd\n");
         EXPECT_EQ(o.exitCode, postgres ? pg : sqlite) << line << "\n" << o.err.toStdString();
-        EXPECT_FALSE((o.out + o.err).contains(QStringLiteral("pa:ss"))) << line;
+        EXPECT_FALSE((o.out + o.err).contains(u"pa:ss"_s)) << line;
     }
     if (postgres) {
         // The roles follow: anna may open and audit and administers, carl no longer signs in.
@@ -433,17 +429,17 @@ TEST_P(ErpHostOnDatabase, TaskListAndRelease) {
     const QString bill = LargestFirstOperations(db(), 1).value(0);
     auto control = platform::TaskControl::Create(shared(), 1);
     qint32 subsystem = 47;
-    QString function = QStringLiteral("cj0891");
+    QString function = u"cj0891"_s;
     qint16 a = 0, b = 0;
     const QVariant key = Scalar("SELECT FWBInterID FROM SHWorkBillEntry WHERE FWorkBillNO = ?", {bill});
-    const qint32 task = control->taskexec(subsystem, function, QStringLiteral("PC"), 3, a, b, &key);
+    const qint32 task = control->taskexec(subsystem, function, u"PC"_s, 3, a, b, &key);
     ASSERT_GE(task, 1);
     const QString id = Scalar("SELECT FTaskID FROM t_FuncTask").toString();
     const Outcome list = erp.Run(Args("task list --db") << tdb_->url());
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     const QRegularExpression row(
-        QStringLiteral("^ID +Work bill +Computer +User +Process +Since +Alive\n%1 +%2 +%3 +demo +%4 "
-                       "+\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d +yes\n$")
+        u"^ID +Work bill +Computer +User +Process +Since +Alive\n%1 +%2 +%3 +demo +%4 "
+        "+\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d +yes\n$"_s
             .arg(id, QRegularExpression::escape(bill),
                  QRegularExpression::escape(QSysInfo::machineHostName()))
             .arg(QCoreApplication::applicationPid()));
@@ -467,9 +463,9 @@ TEST_P(ErpHostOnDatabase, TaskListAndRelease) {
     for (const auto& [where, line, exitCode, says] : steps) {
         if (where != 'B' && (where == 'P') != postgres)
             continue;
-        const Outcome o = erp.Run(Args("task release")
-                                  << QString::fromUtf8(line).replace(QStringLiteral("%1"), id).split(u' ')
-                                  << QStringLiteral("--db") << tdb_->url());
+        const Outcome o =
+            erp.Run(Args("task release")
+                    << QString::fromUtf8(line).replace(u"%1"_s, id).split(u' ') << u"--db"_s << tdb_->url());
         EXPECT_EQ(o.exitCode, exitCode) << line << "\n" << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(QString::fromUtf8(says))) << line << "\n" << o.err.toStdString();
     }
@@ -478,7 +474,7 @@ TEST_P(ErpHostOnDatabase, TaskListAndRelease) {
     EXPECT_EQ(Count("t_UsageLog WHERE FUserID = ? AND FFunctionCode = 'CJ1091' AND FAction = 2",
                     {postgres ? 0 : Scalar("SELECT FUserID FROM t_User WHERE FName = 'demo'").toInt()}),
               1);
-    EXPECT_EQ(erp.Run(Args("task list --db") << tdb_->url()).out, QStringLiteral("No work bill is held.\n"));
+    EXPECT_EQ(erp.Run(Args("task list --db") << tdb_->url()).out, u"No work bill is held.\n"_s);
 }
 
 SP_INSTANTIATE_BACKENDS(ErpHostOnDatabase);
@@ -490,40 +486,37 @@ SP_INSTANTIATE_BACKENDS(ErpHostOnDatabase);
 // workbench: no picture, and the exit code that says so.
 TEST(ErpHost, RunsWhereItIsInstalledAndDrawsTheWorkbench) {
     ErpHost host;
-    const QString build =
-        QFileInfo(QStringLiteral(ERP_HOST_PATH)).dir().absoluteFilePath(QStringLiteral(".."));
-    const QString prefix = host.Path(QStringLiteral("prefix"));
+    const QString build = QFileInfo(QStringLiteral(ERP_HOST_PATH)).dir().absoluteFilePath(u".."_s);
+    const QString prefix = host.Path(u"prefix"_s);
     QProcess install;
-    install.start(QStandardPaths::findExecutable(QStringLiteral("cmake")),
-                  {QStringLiteral("--install"), build, QStringLiteral("--prefix"), prefix});
+    install.start(QStandardPaths::findExecutable(u"cmake"_s), {u"--install"_s, build, u"--prefix"_s, prefix});
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    const host::InstallLayout layout = host::InstallLayout::Of(prefix + QStringLiteral("/bin"));
-    for (const QString& file : {layout.componentFolder + QStringLiteral("/libshopproc.so"),
-                                layout.guideFolder + QStringLiteral("/Q8ShopFloor.html"),
-                                layout.translationsFolder + QStringLiteral("/qtbase_zh_CN.qm")})
+    const host::InstallLayout layout = host::InstallLayout::Of(prefix + u"/bin"_s);
+    for (const QString& file :
+         {layout.componentFolder + u"/libshopproc.so"_s, layout.guideFolder + u"/Q8ShopFloor.html"_s,
+          layout.translationsFolder + u"/qtbase_zh_CN.qm"_s})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    host.SetProgram(prefix + QStringLiteral("/bin/erp-host"));
+    host.SetProgram(prefix + u"/bin/erp-host"_s);
 
-    const QString file = host.Path(QStringLiteral("fresh/demo.db"));
+    const QString file = host.Path(u"fresh/demo.db"_s);
     EXPECT_EQ(host.Run(Args("db init --db") << file).exitCode, 0);
     ASSERT_TRUE(QFileInfo(file).isFile()) << "init creates the file and its folder";
     ASSERT_EQ(host.Run(Args("db seed-demo --db") << file).exitCode, 0);
     const QString png = QStringLiteral(SCREENSHOT_PATH);
     QFile::remove(png);
-    const Outcome o = host.Run({QStringLiteral("--db"), file, QStringLiteral("--screenshot"), png}, true);
+    const Outcome o = host.Run({u"--db"_s, file, u"--screenshot"_s, png}, true);
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     const QImage picture(png);
     EXPECT_TRUE(picture.width() > 400 && picture.height() > 300)
         << picture.width() << "x" << picture.height();
 
     ASSERT_EQ(host.Run(Args("user add guest --rights none --db") << file).exitCode, 0);
-    const QString noPicture = host.Path(QStringLiteral("no.png"));
+    const QString noPicture = host.Path(u"no.png"_s);
     const Outcome denied =
-        host.Run(Args("--user guest --db") << file << QStringLiteral("--screenshot") << noPicture, true);
+        host.Run(Args("--user guest --db") << file << u"--screenshot"_s << noPicture, true);
     EXPECT_EQ(denied.exitCode, 3);
-    EXPECT_TRUE(denied.err.contains(QStringLiteral("对不起，你没有相应的权限！")))
-        << denied.err.toStdString();
+    EXPECT_TRUE(denied.err.contains(u"对不起，你没有相应的权限！"_s)) << denied.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(noPicture));
 }
 
@@ -532,45 +525,40 @@ TEST(ErpHost, RunsWhereItIsInstalledAndDrawsTheWorkbench) {
 // on the terminal without echo too, and changes it; a wrong one is refused, none given
 // without a terminal is told; no password ever reaches a message or the log.
 TEST(SignIn, TheServerChecksThePasswordAndNoneIsEverShown) {
-    if (qEnvironmentVariable("SHOPPROC_TEST_PG_AUTH") != QStringLiteral("scram-sha-256"))
+    if (qEnvironmentVariable("SHOPPROC_TEST_PG_AUTH") != u"scram-sha-256"_s)
         GTEST_SKIP()
             << "needs a server that asks for passwords (scripts/with-postgres.sh --auth scram-sha-256)";
     auto tdb = TestDatabase::Create(Backend::PostgreSQL);
     ASSERT_TRUE(tdb);
     platform::SeedDemo(*tdb->db());
     ErpHost erp;
-    erp.SetEnv(QStringLiteral("PGPASSFILE"), erp.Path(QStringLiteral("no-pgpass")));
-    const QString right = QStringLiteral("Right pa55:word"), wrong = QStringLiteral("wr0ng-guess"),
-                  changed = QStringLiteral("Next-pa55");
+    erp.SetEnv(u"PGPASSFILE"_s, erp.Path(u"no-pgpass"_s));
+    const QString right = u"Right pa55:word"_s, wrong = u"wr0ng-guess"_s, changed = u"Next-pa55"_s;
     const Outcome added = erp.Run(Args("user add anna --rights 0x620000 --password-stdin --db") << tdb->url(),
                                   false, right.toUtf8() + '\n');
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     platform::DatabaseUrl url = platform::DatabaseUrl::Parse(tdb->url());
-    url.user = QStringLiteral("anna");
+    url.user = u"anna"_s;
     url.password.clear();
     const QString anna = url.ToString();
     const auto screenshot = [&](const QString& password) {
-        erp.SetEnv(QStringLiteral("PGPASSWORD"), password);
-        const Outcome o = erp.Run(Args("--screenshot")
-                                      << erp.Path(QStringLiteral("wb.png")) << QStringLiteral("--db") << anna,
-                                  true);
-        erp.SetEnv(QStringLiteral("PGPASSWORD"), QString());
+        erp.SetEnv(u"PGPASSWORD"_s, password);
+        const Outcome o = erp.Run(Args("--screenshot") << erp.Path(u"wb.png"_s) << u"--db"_s << anna, true);
+        erp.SetEnv(u"PGPASSWORD"_s, QString());
         return o;
     };
     EXPECT_EQ(screenshot(right).exitCode, 0);
     const Outcome refused = screenshot(wrong);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("password authentication failed")))
-        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(u"password authentication failed"_s)) << refused.err.toStdString();
     const Outcome none = screenshot(QString());
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_TRUE(none.err.contains(QStringLiteral("asks for the password of anna"))) << none.err.toStdString();
+    EXPECT_TRUE(none.err.contains(u"asks for the password of anna"_s)) << none.err.toStdString();
 
     // On a terminal: the password asked without echo, then the new one twice (passwd).
     QProcess term;
-    term.setProgram(QStringLiteral("script"));
-    term.setArguments({QStringLiteral("-qfec"), QStringLiteral("%1 passwd --db %2").arg(erp.Program(), anna),
-                       QStringLiteral("/dev/null")});
+    term.setProgram(u"script"_s);
+    term.setArguments({u"-qfec"_s, u"%1 passwd --db %2"_s.arg(erp.Program(), anna), u"/dev/null"_s});
     term.start();
     QString shown;
     for (const auto& [prompt, answer] : {std::pair{"Password of anna", right},
@@ -584,7 +572,7 @@ TEST(SignIn, TheServerChecksThePasswordAndNoneIsEverShown) {
     ASSERT_TRUE(term.waitForFinished(60000));
     shown += QString::fromLocal8Bit(term.readAll());
     EXPECT_EQ(term.exitCode(), 0) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("The password of anna is changed."))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"The password of anna is changed."_s)) << shown.toStdString();
     EXPECT_EQ(screenshot(changed).exitCode, 0);
     EXPECT_EQ(screenshot(right).exitCode, 1);
 
@@ -599,44 +587,40 @@ TEST(SignIn, TheServerChecksThePasswordAndNoneIsEverShown) {
 // --help and the manual page name the same options, and both list the exit codes of
 // the table erp-host returns from.
 TEST(ErpHost, HelpAndManualPageAgree) {
-    QFile page(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../docs/man/erp-host.1")));
+    QFile page(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(u"../../docs/man/erp-host.1"_s));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
-    const QString man = QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString man = QString::fromUtf8(page.readAll()).replace(u"\\-"_s, u"-"_s);
     const QString help = host::Texts::Usage();
     const auto options = [](const QString& text) {
         QStringList found;
-        for (const auto& m : QRegularExpression(QStringLiteral("--[a-z-]+[a-z]")).globalMatch(text))
-            found << m.captured();
+        for (const auto& m : QRegularExpression(u"--[a-z-]+[a-z]"_s).globalMatch(text)) found << m.captured();
         found.removeDuplicates();
         found.sort();
         return found;
     };
     EXPECT_EQ(options(help), options(man));
-    const QString exitStatus =
-        man.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral(".SH"), 0, 0);
+    const QString exitStatus = man.section(u".SH EXIT STATUS"_s, 1).section(u".SH"_s, 0, 0);
     QStringList manCodes;
-    for (const auto& m : QRegularExpression(QStringLiteral("\\.B (\\d+)\\n")).globalMatch(exitStatus))
+    for (const auto& m : QRegularExpression(u"\\.B (\\d+)\\n"_s).globalMatch(exitStatus))
         manCodes << m.captured(1);
     QStringList codes;
     for (const host::ExitCodeMeaning& e : host::ExitCodeMeanings) {
         codes << QString::number(e.code);
-        EXPECT_TRUE(help.contains(QStringLiteral("\n  %1 ").arg(e.code))) << e.code;
+        EXPECT_TRUE(help.contains(u"\n  %1 "_s.arg(e.code))) << e.code;
     }
     EXPECT_EQ(manCodes, codes);
 }
 
 TEST(ComponentLibrary, LoadsByNameAndOffersItsEntryPoints) {
-    host::ComponentLoader loader(QStringLiteral("shopproc"));
+    host::ComponentLoader loader(u"shopproc"_s);
     ASSERT_NO_THROW(loader.Load());
     EXPECT_NE(loader.create, nullptr);
     EXPECT_NE(loader.createUi, nullptr);
-    EXPECT_TRUE(QFileInfo::exists(loader.Folder() + QStringLiteral("/Q8ShopFloor.html")))
-        << "the guide beside it";
+    EXPECT_TRUE(QFileInfo::exists(loader.Folder() + u"/Q8ShopFloor.html"_s)) << "the guide beside it";
 
-    host::ComponentLoader missing(QStringLiteral("no_such_component"));
+    host::ComponentLoader missing(u"no_such_component"_s);
     EXPECT_THROW(missing.Load(), ComError);
-    host::ComponentLoader notTheComponent(QStringLiteral("spcommon"));
+    host::ComponentLoader notTheComponent(u"spcommon"_s);
     EXPECT_THROW(notTheComponent.Load(), ComError);
 }
 
