@@ -114,17 +114,14 @@ TEST_P(DatabaseTest, BoundParametersCarryQuotesAndNullsSafely) {
 TEST_P(DatabaseTest, TextComparesInByteOrderAndWithBareNumbersAsText) {
     AddCodes(62, Words("a,B,10,2,01,02,1,车间,Z,下料,é,_"));
     const std::pair<const char*, const char*> cases[] = {
-        {"1=1", "01,02,1,10,2,B,Z,_,a,é,下料,车间"},
-        {"FID >= 'B' AND FID <= 'a'", "B,Z,_,a"},
+        // clang-format off
+        {"1=1", "01,02,1,10,2,B,Z,_,a,é,下料,车间"}, {"FID >= 'B' AND FID <= 'a'", "B,Z,_,a"},
         {"FID >= '下'", "下料,车间"},
         {"FID = 1", "1"},  // as text: '01' is not '1'
-        {"FID <> 1 AND FID < 'B'", "01,02,10,2"},
-        {"FID = '01'", "01"},
-        {"FID >= '01' AND FID <= '02'", "01,02"},
-        {"FID > '1' AND FID < 'B'", "10,2"},
-        {"FID LIKE '0%'", "01,02"},
-        {"FID IN ('02', 'a')", "02,a"},
-        {"FID <> '1' AND FID < '2'", "01,02,10"},
+        {"FID <> 1 AND FID < 'B'", "01,02,10,2"}, {"FID = '01'", "01"},
+        {"FID >= '01' AND FID <= '02'", "01,02"}, {"FID > '1' AND FID < 'B'", "10,2"},
+        {"FID LIKE '0%'", "01,02"}, {"FID IN ('02', 'a')", "02,a"}, {"FID <> '1' AND FID < '2'", "01,02,10"},
+        // clang-format on
     };
     for (const auto& [where, expected] : cases)
         EXPECT_EQ(Codes(QString::fromUtf8(where)), Words(expected)) << where;
@@ -400,34 +397,25 @@ QString Pieces(const DatabaseUrl& url) {
 TEST(DatabaseUrlTest, ReadsEveryAcceptedFormAndRefusesTheRestWithAReason) {
     // what is typed, then its parts or a part of the refusal
     const std::pair<const char*, const char*> cases[] = {
+        // clang-format off
         {"/var/lib/shop/demo.db", "sqlite|/var/lib/shop/demo.db||5432|||"},
-        {"demo.db", "sqlite|demo.db||5432|||"},
-        {"sqlite:/tmp/a b.db", "sqlite|/tmp/a b.db||5432|||"},
+        {"demo.db", "sqlite|demo.db||5432|||"}, {"sqlite:/tmp/a b.db", "sqlite|/tmp/a b.db||5432|||"},
         {"file:/tmp/x.db", "sqlite|/tmp/x.db||5432|||"},
         {"file:///tmp/x%20y.db", "sqlite|/tmp/x y.db||5432|||"},
         {"C:/data/shop.db", "sqlite|C:/data/shop.db||5432|||"},
         {"postgresql://erp@db.local/shop", "pg||db.local|5432|shop|erp|"},
         {"postgresql://erp:s%40cret@10.0.0.5:6543/shop", "pg||10.0.0.5|6543|shop|erp|s@cret"},
-        {"postgres://u:p@[::1]:5433/db1", "pg||::1|5433|db1|u|p"},
-        {"", "no database"},
-        {"   ", "no database"},
-        {"sqlite:", "file name is missing"},
-        {"file:", "file name is missing"},
-        {"/tmp/folder/", "names a folder"},
-        {"mysql://u@h/db", "unsupported kind"},
-        {"postgresql://u@/db", "host name is missing"},
-        {"postgresql://h/db", "user name is missing"},
-        {"postgresql://u@h", "database name is missing"},
-        {"postgresql://u@h/", "database name is missing"},
-        {"postgresql://u@h/a/b", "must not contain"},
-        {"postgresql://u@h:abc/db", "port"},
-        {"postgresql://u@h:70000/db", "port"},
-        {"postgresql://u@h/db?sslmode=require", "not supported"},
+        {"postgres://u:p@[::1]:5433/db1", "pg||::1|5433|db1|u|p"}, {"", "no database"},
+        {"   ", "no database"}, {"sqlite:", "file name is missing"}, {"file:", "file name is missing"},
+        {"/tmp/folder/", "names a folder"}, {"mysql://u@h/db", "unsupported kind"},
+        {"postgresql://u@/db", "host name is missing"}, {"postgresql://h/db", "user name is missing"},
+        {"postgresql://u@h", "database name is missing"}, {"postgresql://u@h/", "database name is missing"},
+        {"postgresql://u@h/a/b", "must not contain"}, {"postgresql://u@h:abc/db", "port"},
+        {"postgresql://u@h:70000/db", "port"}, {"postgresql://u@h/db?sslmode=require", "not supported"},
         // Read as file names, these were quoted whole when the file was not found.
-        {"postgresql:/u@h/db", "begins with postgresql://"},
-        {"POSTGRES:u@h/db", "begins with postgresql://"},
-        {"mysql:/u@h/db", "unsupported kind"},
-        {"postgresql://u:pa/ss@h/db", "%2F"},
+        {"postgresql:/u@h/db", "begins with postgresql://"}, {"POSTGRES:u@h/db", "begins with postgresql://"},
+        {"mysql:/u@h/db", "unsupported kind"}, {"postgresql://u:pa/ss@h/db", "%2F"},
+        // clang-format on
     };
     for (const auto& [text, expected] : cases) {
         QString pieces;
@@ -469,9 +457,10 @@ TEST(DatabaseUrlTest, MessagesMaskThePassword) {
         {"postgresql:/shop:S3cret@host/db", "postgresql:/shop:***@host/db"},
         {"was POSTGRES:///shop:pa://s s@host/db", "was POSTGRES:///shop:***@host/db"},
         {"postgresql://h/db?user=shop&password=S3cret#x", "postgresql://h/db?user=shop&password=***#x"},
+        // clang-format off
         {"postgresql://shop@host:5432/db", "postgresql://shop@host:5432/db"},
-        {"file:///tmp/a:b@c.db", "file:///tmp/a:b@c.db"},
-        {"/tmp/a:b@c.db", "/tmp/a:b@c.db"},
+        {"file:///tmp/a:b@c.db", "file:///tmp/a:b@c.db"}, {"/tmp/a:b@c.db", "/tmp/a:b@c.db"},
+        // clang-format on
     };
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(DatabaseUrl::Masked(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
