@@ -31,6 +31,10 @@ struct DatabaseUrl {
     QString name;
     QString user;
     QString password;
+    // libpq connection parameters given after "?" (sslmode=verify-full&sslrootcert=...),
+    // in the order written. Only those that concern the link are taken (TLS, timeouts,
+    // keepalives, the server's kind); anything that would change the session is refused.
+    QList<std::pair<QString, QString>> options;
 
     // Raises ComError (ErrorNumber::Refused) with a clear message on a malformed URL,
     // also on "postgresql:" without "//". Whatever password url holds, parsed or not, is
@@ -39,8 +43,8 @@ struct DatabaseUrl {
     // The text the host puts between braces in PropsString, e.g.
     // "Provider=SQLite;Data Source=/path/demo.db" (never holds "}" or a password).
     QString ConnectionText() const;
-    // For messages: "sqlite:/path" or "postgresql://user:***@host:port/db", the password
-    // (when there is one) masked.
+    // For messages: "sqlite:/path" or "postgresql://user:***@host:port/db[?options]", the
+    // password (when there is one) masked.
     QString ToString() const;
     // text as it may be shown: every remembered secret replaced by "***", then in each
     // address ("scheme:", any slashes, "user:") whatever runs to the last "@" before the

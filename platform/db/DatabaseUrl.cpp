@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <QUrlQuery>
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
@@ -162,6 +163,55 @@ bool CredentialsNeedEncoding(const QString& text) {
     return false;
 }
 
+// The libpq parameters an address may carry: how the link is made and kept, never what
+// the session is (its options, encoding or user come from the program and the address).
+const QStringList& LinkParameters() {
+    static const QStringList names{QStringLiteral("sslmode"),
+                                   QStringLiteral("sslrootcert"),
+                                   QStringLiteral("sslcert"),
+                                   QStringLiteral("sslkey"),
+                                   QStringLiteral("sslcrl"),
+                                   QStringLiteral("sslcrldir"),
+                                   QStringLiteral("sslsni"),
+                                   QStringLiteral("ssl_min_protocol_version"),
+                                   QStringLiteral("channel_binding"),
+                                   QStringLiteral("gssencmode"),
+                                   QStringLiteral("requirepeer"),
+                                   QStringLiteral("connect_timeout"),
+                                   QStringLiteral("keepalives"),
+                                   QStringLiteral("keepalives_idle"),
+                                   QStringLiteral("keepalives_interval"),
+                                   QStringLiteral("keepalives_count"),
+                                   QStringLiteral("tcp_user_timeout"),
+                                   QStringLiteral("target_session_attrs"),
+                                   QStringLiteral("hostaddr")};
+    return names;
+}
+
+QList<std::pair<QString, QString>> LinkOptions(const QString& text, const QUrl& url) {
+    QList<std::pair<QString, QString>> options;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key.compare(QStringLiteral("password"), Qt::CaseInsensitive) == 0)
+            Refuse(text,
+                   QStringLiteral("the password goes before the '@' (postgresql://user:password@host/db)"));
+        if (!LinkParameters().contains(key))
+            Refuse(text, QStringLiteral("the option \"%1\" is not taken; an address may name %2")
+                             .arg(key, LinkParameters().join(QStringLiteral(", "))));
+        // The driver hands the parameters to libpq as one "key=value;..." text.
+        if (value.isEmpty() || std::any_of(value.cbegin(), value.cend(), [](QChar c) {
+                return c.isSpace() || QStringView(u";'\\\"").contains(c) ||
+                       c.category() == QChar::Other_Control;
+            }))
+            Refuse(text, QStringLiteral("the value of %1 must not be empty nor hold blanks, quotes, ';' or "
+                                        "backslashes")
+                             .arg(key));
+        if (std::any_of(options.cbegin(), options.cend(), [&](const auto& o) { return o.first == key; }))
+            Refuse(text, QStringLiteral("the option %1 is given twice").arg(key));
+        options.append({key, value});
+    }
+    return options;
+}
+
 DatabaseUrl ParsePostgres(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     // QUrl's own message quotes pieces of the text, the password's among them.
@@ -174,10 +224,11 @@ DatabaseUrl ParsePostgres(const QString& text) {
             Refuse(text, QStringLiteral("the port must be a number from 1 to 65535"));
         Refuse(text, QStringLiteral("not a valid postgresql://user@host[:port]/database address"));
     }
-    if (url.hasQuery() || url.hasFragment())
-        Refuse(text, QStringLiteral("options after '?' or '#' are not supported"));
+    if (url.hasFragment())
+        Refuse(text, QStringLiteral("an address of a PostgreSQL database ends before '#'"));
     DatabaseUrl result;
     result.dialect = Dialect::PostgreSQL;
+    result.options = LinkOptions(text, url);
     result.host = url.host();
     if (result.host.isEmpty())
         Refuse(text, QStringLiteral("the server's host name is missing"));
@@ -277,6 +328,9 @@ QString DatabaseUrl::ToString() const {
     url.setHost(host);
     url.setPort(port);
     url.setPath(QLatin1Char('/') + name);
+    QUrlQuery query;
+    for (const auto& [key, value] : options) query.addQueryItem(key, value);
+    url.setQuery(query);
     return url.toString();
 }
 
